@@ -1,0 +1,10 @@
+#include "artwork.h"
+
+namespace suspectra {
+
+bool checkArtwork(QString *)
+{
+    return true;
+}
+
+} // namespace suspectra
