@@ -64,8 +64,9 @@ void Game::goToScreen(Screen target)
 
 void Game::runEntrySteps()
 {
-    // An entry step may itself change the screen; then that screen's steps follow.
-    Handler handler(*this);
+    // Entry steps count as a handler of their own. One of them may change the
+    // screen again; then that screen's steps follow in this same loop.
+    ++m_handlerDepth;
     while (m_entryPending) {
         m_entryPending = false;
         switch (m_screen) {
@@ -82,6 +83,7 @@ void Game::runEntrySteps()
             break;
         }
     }
+    --m_handlerDepth;
 }
 
 void Game::resetGame()
