@@ -1,0 +1,135 @@
+#include "frmsuspectra.h"
+
+#include "gamestarter.h"
+#include "launcharea.h"
+#include "menutable.h"
+#include "sitebase.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QUrl>
+
+namespace suspectra {
+
+namespace {
+
+const QString kAppTitle = QStringLiteral("Quibb Suspectra");
+
+// The client area: the title picture, drawn unscaled from its top-left corner.
+class TitlePicture : public QWidget
+{
+public:
+    explicit TitlePicture(QWidget *parent)
+        : QWidget(parent)
+        , m_picture(QStringLiteral(":/shell/title.jpg"))
+    {
+        setFixedSize(frmSuspectra::clientWidth, frmSuspectra::clientHeight);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+} // namespace
+
+frmSuspectra::frmSuspectra(GameStarter *starter, QWidget *parent)
+    : QMainWindow(parent)
+    , m_starter(starter)
+    , m_quit([] { QCoreApplication::exit(0); })
+{
+    setObjectName(QStringLiteral("frmSuspectra"));
+    // The caption names the publisher's web host: the site address without its
+    // scheme or trailing slash.
+    setWindowTitle(kAppTitle + QStringLiteral("      ") + QUrl(siteBase()).host());
+    setWindowIcon(QIcon(QStringLiteral(":/shell/suspectra.ico")));
+    // A fixed frame: close box and system menu, but no minimise or maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto *picture = new TitlePicture(this);
+    setCentralWidget(picture);
+
+    OLE1 = new LaunchArea(picture);
+    OLE1->setObjectName(QStringLiteral("OLE1"));
+    OLE1->setGeometry(launchAreaRect());
+    connect(OLE1, &LaunchArea::activated, this, &frmSuspectra::OLE1_Activate);
+
+    buildMenuBar(menuBar(),
+                 {
+                     {1, "mnuFile", "File", true},
+                     {2, "mnuExit", "Exit Quibb Suspectra", true},
+                     {1, "mnuOnline", "Online", true},
+                     {2, "mnuFriend", "Friend Search Service", true},
+                     {2, "li2", "-", true},
+                     {2, "mnuFree", "Free Downloads", true},
+                     {2, "mnuNews", "Quibb Daily News", true},
+                     {2, "mnuTrial", "Trial Downloads", false},
+                     {2, "li1", "-", true},
+                     {2, "mnuPublisher", "Publisher Home", true},
+                     {2, "mnuCatalog", "Publisher Catalog", true},
+                     {2, "mnuStore", "Publisher Store", true},
+                     {1, "mnuHelp", "Help", true},
+                     {2, "mnuAbout", "About Quibb Suspectra...", true},
+                 },
+                 [this](const QString &name) { menuClicked(name); });
+    // The menus belong to the window, not to a desktop-wide menu bar, so the
+    // picture keeps its place below them.
+    menuBar()->setNativeMenuBar(false);
+
+    // The window takes the size of the picture plus the menu bar and keeps it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The launch area holds the focus from the moment the window is shown, so
+    // Enter starts a game without a click.
+    OLE1->setFocus();
+}
+
+frmSuspectra::~frmSuspectra() = default;
+
+void frmSuspectra::setGameStarter(GameStarter *starter)
+{
+    m_starter = starter;
+}
+
+void frmSuspectra::setQuitStep(std::function<void()> quit)
+{
+    m_quit = std::move(quit);
+}
+
+void frmSuspectra::menuClicked(const QString &name)
+{
+    // Every menu item reports here by name. The Online page items and
+    // Help > About are in place but have no action of their own yet.
+    if (name == QLatin1String("mnuExit"))
+        mnuExit_Click();
+}
+
+void frmSuspectra::mnuExit_Click()
+{
+    m_quit();
+}
+
+void frmSuspectra::OLE1_Activate()
+{
+    QString error;
+    if (m_starter && m_starter->startGame(&error))
+        return;
+    if (error.isEmpty())
+        error = QStringLiteral("The game could not be started.");
+    QMessageBox::warning(this, kAppTitle, error);
+}
+
+} // namespace suspectra

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <functional>
+
+namespace suspectra {
+
+class GameStarter;
+class LaunchArea;
+
+// The title window: the program's start-up window and main window. A fixed
+// window whose client area is the title picture, with the launch area over the
+// question mark and the File, Online and Help menus above it.
+class frmSuspectra : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Where the launch area hands its activations; the window does not own it.
+    explicit frmSuspectra(GameStarter *starter = nullptr, QWidget *parent = nullptr);
+    ~frmSuspectra() override;
+
+    void setGameStarter(GameStarter *starter);
+
+    // How File > Exit ends the program. By default it leaves the application's
+    // event loop at once, which takes every window down with it; tests put an
+    // observable step in its place.
+    void setQuitStep(std::function<void()> quit);
+
+    LaunchArea *launchArea() const { return OLE1; }
+
+    // The launch area's place over the picture, in pixels of the client area
+    // (1560, 1440, 2895 x 3135 twips at 15 twips a pixel).
+    static QRect launchAreaRect() { return QRect(104, 96, 193, 209); }
+    static constexpr int clientWidth = 400;
+    static constexpr int clientHeight = 400;
+
+private:
+    void menuClicked(const QString &name);
+    void mnuExit_Click();
+    void OLE1_Activate();
+
+    GameStarter *m_starter = nullptr;
+    std::function<void()> m_quit;
+    LaunchArea *OLE1 = nullptr;
+};
+
+} // namespace suspectra
