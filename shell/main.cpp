@@ -1,5 +1,5 @@
-#include "directgamestarter.h"
 #include "frmsuspectra.h"
+#include "packagegamestarter.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -8,8 +8,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
 
-    suspectra::DirectGameStarter starter(QStringLiteral(SUSPECTRA_GAME_PROGRAM),
-                                         QStringLiteral(SUSPECTRA_MOVIE_FILE));
+    // Each activation of the launch area starts the game from the stored package.
+    suspectra::PackageGameStarter starter;
 
     // Closing the title window unloads it; the program ends with its last window.
     QPointer<suspectra::frmSuspectra> title = new suspectra::frmSuspectra(&starter);

@@ -1,0 +1,121 @@
+// Measures, for a number of activations, the time from the start of an
+// activation (PackageGameStarter::startGame, as the launch area calls it) to
+//   - the game process running (startGame has returned), and
+//   - the game's first drawn frame (the line the game prints on its standard
+//     error when SUSPECTRA_TRACE_FIRST_FRAME=1).
+//
+//   bench_launch [runs]        (default 10; QT_QPA_PLATFORM and DISPLAY are
+//                               passed on to the game as they are set)
+
+#include "packagegamestarter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char FirstFrameLine[] = "suspectra: first frame";
+
+// Reads the game's standard error until the first-frame line, for at most
+// deadlineMs on the clock. Returns false if it never came.
+bool waitForFirstFrame(int fd, QElapsedTimer &clock, qint64 deadlineMs)
+{
+    std::string seen;
+    char buffer[4096];
+    while (clock.elapsed() < deadlineMs) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, int(deadlineMs - clock.elapsed())) <= 0)
+            return false;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        seen.append(buffer, std::size_t(n));
+        if (seen.find(FirstFrameLine) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void summary(const char *what, const std::vector<double> &v)
+{
+    if (v.empty()) {
+        std::printf("%-32s no samples\n", what);
+        return;
+    }
+    std::printf("%-32s median %7.1f ms   min %7.1f ms   max %7.1f ms   (%zu runs)\n", what,
+                median(v), *std::min_element(v.begin(), v.end()),
+                *std::max_element(v.begin(), v.end()), v.size());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SUSPECTRA_TRACE_FIRST_FRAME", "1");
+    std::printf("platform: %s\n", qgetenv("QT_QPA_PLATFORM").isEmpty()
+                                      ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
+
+    suspectra::PackageGameStarter starter;
+    std::vector<double> started, firstFrame;
+    for (int run = 0; run < runs; ++run) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+            std::perror("pipe");
+            return 1;
+        }
+        std::fflush(stderr);
+        const int savedStderr = ::dup(2);
+        ::dup2(pipeFds[1], 2); // the game inherits this as its standard error
+
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        const bool ok = starter.startGame(&error);
+        const double startedMs = clock.nsecsElapsed() / 1e6;
+
+        ::dup2(savedStderr, 2);
+        ::close(savedStderr);
+        ::close(pipeFds[1]);
+        if (!ok) {
+            std::fprintf(stderr, "run %d: %s\n", run + 1, qPrintable(error));
+            ::close(pipeFds[0]);
+            return 1;
+        }
+        const bool framed = waitForFirstFrame(pipeFds[0], clock, 30000);
+        const double frameMs = clock.nsecsElapsed() / 1e6;
+        ::kill(pid_t(starter.lastProcessId()), SIGKILL);
+        ::close(pipeFds[0]);
+
+        started.push_back(startedMs);
+        if (framed)
+            firstFrame.push_back(frameMs);
+        std::printf("run %2d: process running %7.1f ms, first frame %s\n", run + 1, startedMs,
+                    framed ? qPrintable(QStringLiteral("%1 ms").arg(frameMs, 7, 'f', 1))
+                           : "not reported");
+        std::fflush(stdout);
+    }
+    summary("activation to process running:", started);
+    summary("activation to first frame:", firstFrame);
+    return 0;
+}

@@ -1,0 +1,438 @@
+// The package is read back here with the compound-file library directly, not
+// with the program's own reader, so that the two cannot share a mistake.
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-utils.h>
+
+#include "compoundfile.h"
+#include "gamepackage.h"
+#include "movie.h"
+#include "packagegamestarter.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtEndian>
+#include <QtTest>
+
+#include <map>
+
+using namespace suspectra;
+using namespace suspectra::package;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray noise(qsizetype size, quint32 seed)
+{
+    QByteArray b(size, '\0');
+    QRandomGenerator gen(seed);
+    for (char &c : b)
+        c = char(gen.bounded(256));
+    return b;
+}
+
+quint16 u16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 u32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+
+// {0003000C-0000-0000-C000-000000000046} in its stored byte order, from the text.
+QByteArray packagerClassIdFromText()
+{
+    const QUuid id(QStringLiteral("{0003000C-0000-0000-C000-000000000046}"));
+    QByteArray b(16, '\0');
+    qToLittleEndian(id.data1, b.data());
+    qToLittleEndian(id.data2, b.data() + 4);
+    qToLittleEndian(id.data3, b.data() + 6);
+    std::copy(std::begin(id.data4), std::end(id.data4), b.begin() + 8);
+    return b;
+}
+
+// The root's class id and streams, as the compound-file library sees them.
+struct Opened
+{
+    bool ok = false;
+    QByteArray classId;
+    std::map<QByteArray, QByteArray> streams;
+};
+
+Opened openWithGsf(const QByteArray &compound)
+{
+    Opened o;
+    gsf_init();
+    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(compound.constData()),
+                                           compound.size(), FALSE);
+    GsfInfile *root = gsf_infile_msole_new(input, nullptr);
+    g_object_unref(input);
+    if (!root)
+        return o;
+    o.classId.resize(16);
+    gsf_infile_msole_get_class_id(reinterpret_cast<GsfInfileMSOle *>(root),
+                                  reinterpret_cast<guint8 *>(o.classId.data()));
+    for (int i = 0; i < gsf_infile_num_children(root); ++i) {
+        GsfInput *child = gsf_infile_child_by_index(root, i);
+        QByteArray data(qsizetype(gsf_input_size(child)), '\0');
+        if (!data.isEmpty())
+            gsf_input_read(child, size_t(data.size()), reinterpret_cast<guint8 *>(data.data()));
+        o.streams[QByteArray(gsf_infile_name_by_index(root, i))] = data;
+        g_object_unref(child);
+    }
+    g_object_unref(root);
+    o.ok = true;
+    return o;
+}
+
+QByteArray compound(const QList<CompoundStream> &streams, const QByteArray &classId = packagerClassId())
+{
+    QByteArray out;
+    QString error;
+    if (!writeCompoundFile(classId, streams, &out, &error))
+        qWarning("%s", qPrintable(error));
+    return out;
+}
+
+QList<CompoundStream> standardStreams(const QByteArray &nativeStream)
+{
+    return {{OleStreamName, oleStream()},
+            {CompObjStreamName, compObjStream()},
+            {PresentationStreamName, presentationStream()},
+            {NativeStreamName, nativeStream}};
+}
+
+QByteArray nativeFor(const QByteArray &content)
+{
+    return nativeDataStream(packageData(packagePath(), content));
+}
+
+} // namespace
+
+class TestGamePackage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lengthsNest_data();
+    void lengthsNest();
+    void sameInputSamePackage();
+    void smallStreams();
+    void presentationDrawsNothing();
+    void builtPackageRoundTrip();
+    void buildToolRoundTrip();
+    void buildToolRefusesMissingInput();
+    void damagedPackageRefused_data();
+    void damagedPackageRefused();
+};
+
+void TestGamePackage::lengthsNest_data()
+{
+    QTest::addColumn<int>("programSize");
+    QTest::addColumn<int>("movieSize");
+
+    // Around the mini-stream cutoff (4096) and across many sectors.
+    QTest::newRow("tiny") << 1 << 1;
+    // Native stream = 4 + package data = 4 + 19 + 2 * path + program + movie + 8.
+    const int overhead = 4 + 19 + 2 * int(packagePath().size()) + 8;
+    QTest::newRow("native stream one under the cutoff") << 2000 << 4095 - overhead - 2000;
+    QTest::newRow("native stream at the cutoff") << 2000 << 4096 - overhead - 2000;
+    QTest::newRow("a few sectors") << 9000 << 3000;
+    QTest::newRow("a megabyte") << 987136 << 139309;
+}
+
+void TestGamePackage::lengthsNest()
+{
+    QFETCH(int, programSize);
+    QFETCH(int, movieSize);
+    const QByteArray program = noise(programSize, 1);
+    const QByteArray movie = noise(movieSize, 2);
+    const QByteArray packaged = packagedProgram(program, movie);
+
+    QByteArray blob;
+    QString error;
+    QVERIFY2(buildGamePackage(packaged, &blob, &error), qPrintable(error));
+
+    // Object blob header around the compound file.
+    QCOMPARE(u16(blob, 0), 24);
+    QCOMPARE(qint64(u32(blob, 2)), qint64(blob.size() - 24));
+    QCOMPARE(u16(blob, 22), 0);
+    const QByteArray cf = blob.mid(24);
+    QCOMPARE(cf.size() % 512, 0);
+    QCOMPARE(cf.left(8), QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    QCOMPARE(u16(cf, 26), 3); // major version
+    QCOMPARE(u16(cf, 30), 9); // 512-byte sectors
+    QCOMPARE(u16(cf, 32), 6); // 64-byte mini sectors
+
+    const Opened opened = openWithGsf(cf);
+    QVERIFY(opened.ok);
+    QCOMPARE(opened.classId, packagerClassIdFromText());
+    QCOMPARE(opened.streams.size(), std::size_t(4));
+    QCOMPARE(opened.streams.at(OleStreamName).size(), 20);
+    QCOMPARE(opened.streams.at(CompObjStreamName).size(), 80);
+    QCOMPARE(opened.streams.at(PresentationStreamName).size(), 258);
+
+    // Native data: its size word, then exactly that many bytes of package data.
+    const QByteArray native = opened.streams.at(NativeStreamName);
+    QCOMPARE(qint64(u32(native, 0)), qint64(native.size() - 4));
+    const QByteArray data = native.mid(4);
+
+    // Package data, field by field.
+    qsizetype at = 0;
+    QCOMPARE(u16(data, at), 2);
+    at += 2;
+    QCOMPARE(data.at(at), '\0'); // empty label
+    at += 1;
+    const qsizetype sourceEnd = data.indexOf('\0', at);
+    const QByteArray source = data.mid(at, sourceEnd - at);
+    QVERIFY(source.endsWith(".EXE"));
+    QCOMPARE(source.at(1), ':');
+    at = sourceEnd + 1;
+    QCOMPARE(u16(data, at), 0);
+    QCOMPARE(u16(data, at + 2), 3);
+    at += 4;
+    QCOMPARE(qint64(u32(data, at)), qint64(source.size() + 1));
+    QCOMPARE(data.mid(at + 4, source.size() + 1), source + '\0');
+    at += 4 + source.size() + 1;
+    const quint32 contentLength = u32(data, at);
+    at += 4;
+    QCOMPARE(data.mid(at, contentLength), packaged);
+    at += contentLength;
+    QCOMPARE(data.mid(at), QByteArray(2, '\0'));
+    QCOMPARE(qsizetype(2 + 1 + (source.size() + 1) + 2 + 2 + 4 + (source.size() + 1) + 4
+                       + contentLength + 2),
+             data.size());
+
+    // The packaged program: program, movie, trailer.
+    QCOMPARE(qint64(contentLength), qint64(programSize) + movieSize + 8);
+    QCOMPARE(u32(packaged, packaged.size() - 8), 0xFA123456u);
+    QCOMPARE(qint64(u32(packaged, packaged.size() - 4)), qint64(movieSize));
+    const MovieSpan span = findMovie(packaged.size(), QByteArrayView(packaged).last(8));
+    QCOMPARE(span.offset, qint64(programSize));
+    QCOMPARE(packaged.mid(span.offset, span.length), movie);
+}
+
+void TestGamePackage::sameInputSamePackage()
+{
+    const QByteArray packaged = packagedProgram(noise(20000, 3), noise(5000, 4));
+    QByteArray first, second;
+    QString error;
+    QVERIFY(buildGamePackage(packaged, &first, &error));
+    QVERIFY(buildGamePackage(packaged, &second, &error));
+    QCOMPARE(first, second);
+}
+
+void TestGamePackage::smallStreams()
+{
+    const QByteArray classId = packagerClassIdFromText();
+    QCOMPARE(packagerClassId(), classId);
+    QCOMPARE(oleStream(), QByteArray::fromHex("01000002" "00000000" "00000000" "00000000" "00000000"));
+
+    QByteArray comp;
+    comp += QByteArray::fromHex("0100feff" "030a0000" "ffffffff") + classId;
+    for (int i = 0; i < 3; ++i)
+        comp += QByteArray::fromHex("08000000") + QByteArray("Package", 8);
+    comp += QByteArray::fromHex("f439b271" "00000000" "00000000" "00000000");
+    QCOMPARE(compObjStream(), comp);
+
+    const QByteArray pres = presentationStream();
+    QCOMPARE(pres.left(40), QByteArray::fromHex("ffffffff" "03000000" "04000000" "01000000" "ffffffff"
+                                                "02000000" "00000000" "22040000" "45050000" "c0000000"));
+    QCOMPARE(pres.mid(232, 18), QByteArray(18, '\0'));
+    QCOMPARE(pres.mid(250), QByteArray("NANI") + QByteArray(4, '\0'));
+}
+
+void TestGamePackage::presentationDrawsNothing()
+{
+    const QByteArray wmf = presentationStream().mid(40, 192);
+    QCOMPARE(u16(wmf, 0), 1);      // in memory
+    QCOMPARE(u16(wmf, 2), 9);      // header words
+    QCOMPARE(u16(wmf, 4), 0x0300); // version
+    QCOMPARE(u32(wmf, 6), 96u);    // words in all
+    QCOMPARE(u16(wmf, 10), 2);     // objects
+
+    // Walk the records: they fill the metafile exactly, the longest is the one
+    // the header names, and none of them draws.
+    const std::map<quint16, int> allowed{{0x020B, 0}, {0x020C, 0}, {0x02FB, 0}, {0x012D, 0},
+                                         {0x0209, 0}, {0x0201, 0}, {0x0000, 0}};
+    QList<quint16> functions;
+    quint32 longest = 0;
+    qsizetype at = 18;
+    while (at < wmf.size()) {
+        const quint32 words = u32(wmf, at);
+        const quint16 function = u16(wmf, at + 4);
+        QVERIFY(words >= 3);
+        QVERIFY2(allowed.count(function), qPrintable(QString::number(function, 16)));
+        functions << function;
+        longest = qMax(longest, words);
+        at += 2 * qsizetype(words);
+        if (function == 0)
+            break;
+    }
+    QCOMPARE(at, wmf.size());
+    QCOMPARE(longest, u32(wmf, 12));
+    QCOMPARE(functions, (QList<quint16>{0x020B, 0x020C, 0x02FB, 0x012D, 0x0209, 0x0201, 0x02FB,
+                                        0x012D, 0x0000}));
+    QCOMPARE(u16(wmf, 18 + 10 + 6), 50); // window extent: height
+    QCOMPARE(u16(wmf, 18 + 10 + 8), 39); // and width
+}
+
+void TestGamePackage::builtPackageRoundTrip()
+{
+    const QByteArray program = readAll(QStringLiteral(PACKAGE_PROGRAM));
+    const QByteArray movie = readAll(QStringLiteral(MOVIE_FILE));
+    const QByteArray packaged = readAll(QStringLiteral(PACKAGED_GAME));
+    const QByteArray package = readAll(QStringLiteral(GAME_PACKAGE));
+    QVERIFY(!program.isEmpty() && !movie.isEmpty());
+
+    QCOMPARE(packaged.size(), program.size() + movie.size() + 8);
+    QCOMPARE(packaged.left(program.size()), program);
+
+    QByteArray content;
+    QString error;
+    QVERIFY2(readGamePackage(package, &content, &error), qPrintable(error));
+    QCOMPARE(content, packaged);
+
+    QBuffer device(&content);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QByteArray found;
+    QVERIFY(readMovieFromProgram(device, &found, &error));
+    QCOMPARE(found, movie);
+}
+
+void TestGamePackage::buildToolRoundTrip()
+{
+    QTemporaryDir dir;
+    const QByteArray program = noise(70001, 5);
+    const QByteArray movie = noise(12345, 6);
+    const QString programPath = dir.filePath(QStringLiteral("program"));
+    const QString moviePath = dir.filePath(QStringLiteral("movie"));
+    for (const auto &[path, bytes] : {std::pair{programPath, program}, std::pair{moviePath, movie}}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    const QString packagedPath = dir.filePath(QStringLiteral("packaged"));
+    const QString packagePath = dir.filePath(QStringLiteral("game.package"));
+
+    QProcess tool;
+    tool.start(QStringLiteral(MKGAMEPACKAGE), {programPath, moviePath, packagedPath, packagePath});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+
+    const QByteArray packaged = readAll(packagedPath);
+    QCOMPARE(packaged, program + movie + QByteArray::fromHex("563412fa") + QByteArray::fromHex("39300000"));
+    QVERIFY(QFileInfo(packagedPath).isExecutable());
+
+    QByteArray content;
+    QString error;
+    QVERIFY2(readGamePackage(readAll(packagePath), &content, &error), qPrintable(error));
+    QCOMPARE(content, packaged);
+}
+
+void TestGamePackage::buildToolRefusesMissingInput()
+{
+    QTemporaryDir dir;
+    const QString packagePath = dir.filePath(QStringLiteral("game.package"));
+    QProcess tool;
+    tool.start(QStringLiteral(MKGAMEPACKAGE), {dir.filePath(QStringLiteral("absent")), QStringLiteral(MOVIE_FILE),
+                                               dir.filePath(QStringLiteral("packaged")), packagePath});
+    QVERIFY(tool.waitForFinished(60000));
+    QVERIFY(tool.exitCode() != 0);
+    QVERIFY(!tool.readAllStandardError().isEmpty());
+    QVERIFY(!QFile::exists(packagePath));
+}
+
+void TestGamePackage::damagedPackageRefused_data()
+{
+    QTest::addColumn<QByteArray>("package");
+
+    const QByteArray content = packagedProgram(noise(6000, 7), noise(3000, 8));
+    const QByteArray native = nativeFor(content);
+    QByteArray good;
+    QString error;
+    QVERIFY(buildGamePackage(content, &good, &error));
+    QByteArray check;
+    QVERIFY2(readGamePackage(good, &check, &error), qPrintable(error)); // the fixture itself is sound
+
+    const auto withStreams = [](const QList<CompoundStream> &streams) { return objectBlob(compound(streams)); };
+    const auto withNative = [&](const QByteArray &n) { return withStreams(standardStreams(n)); };
+    const auto withData = [&](QByteArray data) { return withNative(nativeDataStream(data)); };
+    const QByteArray data = packageData(packagePath(), content);
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("header cut short") << good.left(23);
+    QTest::newRow("truncated in the compound file") << good.left(good.size() / 2);
+    QTest::newRow("last byte missing") << good.chopped(1);
+    QTest::newRow("a byte too many") << good + '\0';
+    QByteArray headerLength = good;
+    headerLength[0] = 25;
+    QTest::newRow("header length not 24") << headerLength;
+    QByteArray fakeLength = good.left(good.size() - 512);
+    qToLittleEndian<quint32>(quint32(fakeLength.size() - 24), fakeLength.data() + 2);
+    QTest::newRow("truncated with a matching length") << fakeLength;
+    QTest::newRow("not a compound file") << objectBlob(QByteArray(4096, '\x5A'));
+    QTest::newRow("wrong class id") << objectBlob(compound(standardStreams(native), QByteArray(16, '\x11')));
+    QList<CompoundStream> streams = standardStreams(native);
+    for (int i = 0; i < streams.size(); ++i) {
+        QList<CompoundStream> fewer = streams;
+        fewer.removeAt(i);
+        QTest::addRow("missing stream %s", streams.at(i).name.mid(1).constData()) << withStreams(fewer);
+    }
+    QTest::newRow("extra stream") << withStreams(streams + QList<CompoundStream>{{"Extra", "x"}});
+    QList<CompoundStream> altered = streams;
+    altered[1].data[20] = 'X';
+    QTest::newRow("CompObj altered") << withStreams(altered);
+    altered = streams;
+    altered[2].data.chop(1);
+    QTest::newRow("presentation short") << withStreams(altered);
+    QByteArray badSize = native;
+    qToLittleEndian<quint32>(quint32(data.size() + 1), badSize.data());
+    QTest::newRow("native size too large") << withNative(badSize);
+    QTest::newRow("native data empty") << withNative(QByteArray());
+    QByteArray d = data;
+    d[0] = 1;
+    QTest::newRow("package signature") << withData(d);
+    QTest::newRow("package label not empty") << withData(data.left(2) + "L" + data.mid(2));
+    const qsizetype kindAt = 3 + packagePath().size() + 1 + 2;
+    d = data;
+    d[kindAt] = 1;
+    QTest::newRow("package kind not a file") << withData(d);
+    d = data;
+    d[kindAt + 2 + 4 + 3] = 'X';
+    QTest::newRow("temporary path differs") << withData(d);
+    const qsizetype contentAt = kindAt + 2 + 4 + packagePath().size() + 1;
+    d = data;
+    qToLittleEndian<quint32>(quint32(content.size() + 3), d.data() + contentAt);
+    QTest::newRow("content length larger than present") << withData(d);
+    d = data;
+    qToLittleEndian<quint32>(0, d.data() + contentAt);
+    QTest::newRow("no content") << withData(d.left(contentAt + 4) + QByteArray(2, '\0'));
+    QTest::newRow("end bytes missing") << withData(data.chopped(2));
+}
+
+void TestGamePackage::damagedPackageRefused()
+{
+    QFETCH(QByteArray, package);
+
+    QByteArray content;
+    QString error;
+    QVERIFY(!readGamePackage(package, &content, &error));
+    QVERIFY(content.isEmpty());
+    QVERIFY2(error.startsWith(QStringLiteral("The stored game package is damaged: ")), qPrintable(error));
+
+    // Activation refuses it too, says so, and starts nothing.
+    PackageGameStarter starter(package);
+    QString message;
+    QVERIFY(!starter.startGame(&message));
+    QVERIFY2(message.startsWith(QStringLiteral("The game could not be started")), qPrintable(message));
+    QCOMPARE(starter.lastProcessId(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestGamePackage)
+#include "test_gamepackage.moc"
