@@ -710,7 +710,7 @@ void bump(QPainterPath &path, QPointF a, QPointF b, double bulge, QPointF centre
     }
 }
 
-struct CloudSpec {
+struct CloudShape {
     const char *file;
     Box box;
     int bumps;
@@ -719,55 +719,55 @@ struct CloudSpec {
     quint32 seed;
 };
 
-void writeCloud(const CloudSpec &spec, const QString &dir)
+void writeCloud(const CloudShape &cloud, const QString &dir)
 {
-    Lcg rnd{spec.seed};
+    Lcg rnd{cloud.seed};
     // Uneven steps round the base shape, so the bumps differ in size.
     std::vector<double> weights;
     double total = 0;
-    for (int i = 0; i < spec.bumps; ++i) {
+    for (int i = 0; i < cloud.bumps; ++i) {
         weights.push_back(rnd.between(0.7, 1.35));
         total += weights.back();
     }
-    const double a = spec.box.rect.width() / 2, b = spec.box.rect.height() / 2;
-    const double start = rnd.between(0, 2 * kPi / spec.bumps);
+    const double a = cloud.box.rect.width() / 2, b = cloud.box.rect.height() / 2;
+    const double start = rnd.between(0, 2 * kPi / cloud.bumps);
 
     // Parameter angles of the cusps, spaced by arc length along the base.
     std::vector<QPointF> base;
     const int samples = 2000;
     std::vector<double> cum{0};
-    QPointF prev = superellipse(a, b, spec.exponent, start);
+    QPointF prev = superellipse(a, b, cloud.exponent, start);
     for (int i = 1; i <= samples; ++i) {
-        const QPointF p = superellipse(a, b, spec.exponent, start + 2 * kPi * i / samples);
+        const QPointF p = superellipse(a, b, cloud.exponent, start + 2 * kPi * i / samples);
         cum.push_back(cum.back() + std::hypot(p.x() - prev.x(), p.y() - prev.y()));
         prev = p;
     }
     double acc = 0;
-    for (int i = 0; i < spec.bumps; ++i) {
+    for (int i = 0; i < cloud.bumps; ++i) {
         const double want = cum.back() * acc / total;
         acc += weights[i];
         const size_t j = size_t(std::lower_bound(cum.begin(), cum.end(), want) - cum.begin());
-        base.push_back(superellipse(a, b, spec.exponent, start + 2 * kPi * double(j) / samples));
+        base.push_back(superellipse(a, b, cloud.exponent, start + 2 * kPi * double(j) / samples));
     }
 
     QPainterPath path;
     path.moveTo(base[0]);
-    for (int i = 0; i < spec.bumps; ++i)
-        bump(path, base[i], base[(i + 1) % spec.bumps], rnd.between(spec.bulgeMin, spec.bulgeMax), QPointF(0, 0));
+    for (int i = 0; i < cloud.bumps; ++i)
+        bump(path, base[i], base[(i + 1) % cloud.bumps], rnd.between(cloud.bulgeMin, cloud.bulgeMax), QPointF(0, 0));
     path.closeSubpath();
 
     // Fit the finished outline to the box exactly.
     const QRectF got = path.boundingRect();
     QTransform t;
-    t.translate(spec.box.rect.left(), spec.box.rect.top());
-    t.scale(spec.box.rect.width() / got.width(), spec.box.rect.height() / got.height());
+    t.translate(cloud.box.rect.left(), cloud.box.rect.top());
+    t.scale(cloud.box.rect.width() / got.width(), cloud.box.rect.height() / got.height());
     t.translate(-got.left(), -got.top());
     path = t.map(path);
 
-    QString svg = svgHeader(spec.box);
+    QString svg = svgHeader(cloud.box);
     svg += QStringLiteral("<path fill=\"#000000\" d=\"") + pathData(path) + QStringLiteral("\"/>\n</svg>\n");
     QDir().mkpath(dir + QStringLiteral("/clouds"));
-    writeFile(dir + QStringLiteral("/clouds/") + QLatin1String(spec.file), svg);
+    writeFile(dir + QStringLiteral("/clouds/") + QLatin1String(cloud.file), svg);
 }
 
 } // namespace
@@ -790,13 +790,13 @@ int main(int argc, char **argv)
     writeGuess(font, dir);
     writeTurningMarks(font, dir);
 
-    const CloudSpec clouds[] = {
+    const CloudShape clouds[] = {
         {"cloud-title.svg", box("-267.95 -120.4 517.95 240.7"), 17, 3.2, 0.36, 0.52, 11},
         {"cloud-board.svg", box("-265.5 -246.15 531.0 492.4"), 25, 4.5, 0.32, 0.46, 23},
         {"cloud-small.svg", box("-100.95 -54.95 201.95 109.95"), 11, 3.0, 0.36, 0.52, 37},
         {"cloud-tall.svg", box("-101.95 -132.55 203.9 265.1"), 13, 3.0, 0.36, 0.52, 41},
     };
-    for (const CloudSpec &c : clouds)
+    for (const CloudShape &c : clouds)
         writeCloud(c, dir);
     return 0;
 }
