@@ -24,6 +24,23 @@ TextStyle arial(double px, const QColor &colour)
 const std::array<Placement, 3> ButtonPlacements{StartButton, AttributeGuessButton,
                                                 NameGuessButton};
 
+// A block of stored lines, one per baseline, all aligned on the same x.
+template <size_t N>
+void drawLines(QPainter &p, const TextStyle &style, const std::array<QString, N> &lines, double x,
+               const std::array<double, N> &baselines, Align align)
+{
+    for (size_t i = 0; i < N; ++i)
+        drawTextLine(p, style, lines[i], QPointF(x, baselines[i]), align);
+}
+
+// The captions of the two counters, on the play screen and the end screens alike.
+void drawCounterCaptions(QPainter &p)
+{
+    const TextStyle caption = arial(StaticTextPx, textRed());
+    drawTextLine(p, caption, QStringLiteral("Guesses Made:"), GuessCaptionAt, Align::Left);
+    drawTextLine(p, caption, QStringLiteral("Time Remaining:"), TimeCaptionAt, Align::Left);
+}
+
 // The smallest rect holding every pixel with any coverage.
 QRect coveredRect(const QImage &alpha)
 {
@@ -200,10 +217,8 @@ const QPixmap &StageRenderer::titleOverlay()
             QStringLiteral("have reduced the number of options you may want to guess the mystery "),
             QStringLiteral("person outright by selecting the name from the list."),
         };
-        for (size_t i = 0; i < instructions.size(); ++i) {
-            drawTextLine(p, arial(StaticTextPx, textRed()), instructions[i],
-                         QPointF(InstructionsLeft, InstructionBaselines[i]), Align::Left);
-        }
+        drawLines(p, arial(StaticTextPx, textRed()), instructions, InstructionsLeft,
+                  InstructionBaselines, Align::Left);
         p.restore();
 
         paintSprite(p, m_artwork.render(picture::Guess, StartButton, m_k));
@@ -230,13 +245,11 @@ const QPixmap &StageRenderer::playBase()
         QImage layer = playBackdrop().copy();
         QPainter p(&layer);
         p.scale(m_k, m_k);
-        const TextStyle caption = arial(StaticTextPx, textRed());
-        drawTextLine(p, caption, QStringLiteral("Select the attribute "),
-                     QPointF(ListCaptionLeft, ListCaptionBaselines[0]), Align::Left);
-        drawTextLine(p, caption, QStringLiteral("below for your guess:"),
-                     QPointF(ListCaptionLeft, ListCaptionBaselines[1]), Align::Left);
-        drawTextLine(p, caption, QStringLiteral("Guesses Made:"), GuessCaptionAt, Align::Left);
-        drawTextLine(p, caption, QStringLiteral("Time Remaining:"), TimeCaptionAt, Align::Left);
+        const std::array<QString, 2> listCaption{QStringLiteral("Select the attribute "),
+                                                 QStringLiteral("below for your guess:")};
+        drawLines(p, arial(StaticTextPx, textRed()), listCaption, ListCaptionLeft,
+                  ListCaptionBaselines, Align::Left);
+        drawCounterCaptions(p);
         p.end();
         m_playBase = QPixmap::fromImage(std::move(layer));
     }
@@ -264,26 +277,20 @@ const QPixmap &StageRenderer::endBase(Screen screen, int frameNumber)
         paintSprite(p, mysteryFace(frameNumber));
 
         p.scale(m_k, m_k);
-        const TextStyle caption = arial(StaticTextPx, textRed());
-        drawTextLine(p, caption, QStringLiteral("Guesses Made:"), GuessCaptionAt, Align::Left);
-        drawTextLine(p, caption, QStringLiteral("Time Remaining:"), TimeCaptionAt, Align::Left);
+        drawCounterCaptions(p);
 
         const TextStyle endText = arial(EndTextPx, textRed());
         if (screen == Screen::Win) {
             const std::array<QString, 3> lines{QStringLiteral("Congratulations"),
                                                QStringLiteral("you guessed the "),
                                                QStringLiteral("right person!")};
-            for (size_t i = 0; i < lines.size(); ++i)
-                drawTextLine(p, endText, lines[i], QPointF(WinTextCentre, WinBaselines[i]),
-                             Align::Centre);
+            drawLines(p, endText, lines, WinTextCentre, WinBaselines, Align::Centre);
         } else {
             const std::array<QString, 5> lines{
                 QStringLiteral("Out of time!"), QStringLiteral("Sorry you didn't  "),
                 QStringLiteral("manage to guess"), QStringLiteral("who it was in the "),
                 QStringLiteral("time available!")};
-            for (size_t i = 0; i < lines.size(); ++i)
-                drawTextLine(p, endText, lines[i],
-                             QPointF(OutOfTimeTextCentre, OutOfTimeBaselines[i]), Align::Centre);
+            drawLines(p, endText, lines, OutOfTimeTextCentre, OutOfTimeBaselines, Align::Centre);
         }
         p.end();
         m_endBase = QPixmap::fromImage(std::move(layer));
