@@ -1,0 +1,60 @@
+#include "formserror.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace suspectra::forms {
+
+namespace {
+
+UncaughtReporter &reporter()
+{
+    static UncaughtReporter r;
+    return r;
+}
+
+void showInBox(const FormsError &error)
+{
+    // No owner: the failure may come from a window that is already going away.
+    QMessageBox box(QMessageBox::Critical, applicationTitle(),
+                    QStringLiteral("Error %1\n\n%2").arg(error.number()).arg(error.description()),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+void reportUncaught(const FormsError &error)
+{
+    if (reporter())
+        reporter()(error);
+    else
+        showInBox(error);
+}
+
+void runHandler(const std::function<void()> &handler) noexcept
+{
+    // Nothing may leave an event handler into Qt's event loop, so everything is
+    // shown here; a failure of the box itself is dropped rather than end the
+    // program.
+    try {
+        try {
+            handler();
+        } catch (const FormsError &e) {
+            reportUncaught(e);
+        } catch (const std::bad_alloc &) {
+            reportUncaught(FormsError(7, QStringLiteral("Out of memory")));
+        } catch (const std::exception &e) {
+            reportUncaught(FormsError(51, QStringLiteral("Internal error: %1")
+                                              .arg(QString::fromLocal8Bit(e.what()))));
+        }
+    } catch (...) {
+    }
+}
+
+void setUncaughtReporter(UncaughtReporter r)
+{
+    reporter() = std::move(r);
+}
+
+} // namespace suspectra::forms
