@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace suspectra::forms {
+
+// Starts a program in a process of its own and does not wait for it: no shell
+// reads the path or the arguments, the program is not our child (ending either
+// leaves the other be), and of our open files it inherits only standard input,
+// output and error. The environment is passed on unchanged.
+struct ProgramStart
+{
+    bool started = false;
+    qint64 pid = 0;    // the started program's process id
+    int errorCode = 0; // errno of the failure when not started
+    QString errorText() const;
+};
+
+// Runs the program file at `path`, with `arguments` as its arguments after the
+// program name (argv[0] is `path`).
+ProgramStart startProgram(const QByteArray &path, const QList<QByteArray> &arguments = {});
+
+// Runs the program held by the open file `programFd` (for instance an anonymous
+// in-memory file). `argv0` is the name the program sees as its own.
+ProgramStart startProgramFromFile(int programFd, const QByteArray &argv0,
+                                  const QList<QByteArray> &arguments = {});
+
+} // namespace suspectra::forms
