@@ -1,5 +1,7 @@
 #include "frmsuspectra.h"
 
+#include "formserror.h"
+#include "frmabout.h"
 #include "gamestarter.h"
 #include "launcharea.h"
 #include "menutable.h"
@@ -111,10 +113,17 @@ void frmSuspectra::setQuitStep(std::function<void()> quit)
 
 void frmSuspectra::menuClicked(const QString &name)
 {
-    // Every menu item reports here by name. The Online page items and
-    // Help > About are in place but have no action of their own yet.
+    // Every menu item reports here by name. The Online page items are in
+    // place but have no action of their own yet.
     if (name == QLatin1String("mnuExit"))
         mnuExit_Click();
+    else if (name == QLatin1String("mnuAbout"))
+        forms::runHandler([this] { mnuAbout_Click(); });
+}
+
+void frmSuspectra::mnuAbout_Click()
+{
+    openAboutBox();
 }
 
 void frmSuspectra::mnuExit_Click()

@@ -40,6 +40,7 @@ public:
 private:
     void menuClicked(const QString &name);
     void mnuExit_Click();
+    void mnuAbout_Click();
     void OLE1_Activate();
 
     GameStarter *m_starter = nullptr;

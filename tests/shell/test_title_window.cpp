@@ -1,6 +1,7 @@
 // The title window: its frame and picture, its menus, the launch area's focus
 // and activation, and how the window and the program end.
 
+#include "frmabout.h"
 #include "frmsuspectra.h"
 #include "gamestarter.h"
 #include "launcharea.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
@@ -106,6 +108,7 @@ private slots:
     void programIcon();
     void menuTree();
     void menuItemsWithoutActionDoNothing();
+    void helpAboutOpensAnotherAboutBoxEveryTime();
     void launchAreaHoldsFocus_data();
     void launchAreaHoldsFocus();
     void singleClickOnlyFocuses();
@@ -239,13 +242,48 @@ void TestTitleWindow::menuItemsWithoutActionDoNothing()
     Fixture f;
     const auto windowsBefore = QApplication::topLevelWidgets().size();
     for (const char *name : {"mnuFriend", "mnuFree", "mnuNews", "mnuPublisher", "mnuCatalog",
-                             "mnuStore", "mnuAbout"}) {
+                             "mnuStore"}) {
         f.choose(name);
         QCOMPARE(f.quits, 0);
         QCOMPARE(f.starter.calls, 0);
     }
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
     QVERIFY(f.window.isVisible());
+}
+
+void TestTitleWindow::helpAboutOpensAnotherAboutBoxEveryTime()
+{
+    Fixture f;
+    const auto aboutBoxes = [] {
+        QList<QPointer<suspectra::frmAbout>> boxes;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<suspectra::frmAbout *>(w); box && box->isVisible())
+                boxes << box;
+        }
+        return boxes;
+    };
+    f.choose("mnuAbout");
+    f.choose("mnuAbout");
+    const auto boxes = aboutBoxes();
+    QCOMPARE(boxes.size(), 2);
+    for (const auto &box : boxes) {
+        // Not owned by the title window, and not blocking it.
+        QCOMPARE(box->parentWidget(), nullptr);
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->frameGeometry().topLeft(), suspectra::frmAbout::startPosition());
+    }
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.quits, 0);
+
+    // Each box goes on its own, and the title window's closing leaves them be.
+    QVERIFY(f.window.close());
+    for (const auto &box : boxes) {
+        QVERIFY(box);
+        QVERIFY(box->isVisible());
+        box->close();
+    }
+    for (const auto &box : boxes)
+        QTRY_VERIFY(box.isNull());
 }
 
 void TestTitleWindow::launchAreaHoldsFocus_data()

@@ -1,0 +1,337 @@
+#include "frmabout.h"
+
+#include "formserror.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+#include <array>
+
+namespace suspectra {
+
+namespace {
+
+// The design is laid out in twips, 15 to a pixel.
+constexpr int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+QRect design(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// "MS Sans Serif", the classic dialog font of the design, is not available
+// here: Liberation Sans is the nearest match in shape and width, so the texts
+// fill their fixed boxes as they were laid out.
+const QString kDialogFontFamily = QStringLiteral("Liberation Sans");
+constexpr int kDialogFontPoints = 8;
+constexpr int kTitleFontPoints = 12;
+
+const QString kUnavailable = QStringLiteral("System Information Is Unavailable At This Time");
+
+// The two registry values that name the system information tool, tried in turn.
+const QString kToolKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
+const QString kToolValue = QStringLiteral("PATH");
+const QString kToolFolderKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location");
+const QString kToolFolderValue = QStringLiteral("MSINFO");
+const QString kToolProgram = QStringLiteral("/MSINFO32.EXE");
+
+constexpr quint32 kValueBufferSize = 1024;
+
+// The separator: the control array Line1. Index 0 is white on the white
+// background, so only the grey line of index 1 shows.
+struct DesignLine
+{
+    QPoint from, to; // twips
+    QColor colour;
+    int width;
+};
+const std::array<DesignLine, 2> Line1 = {{
+    {{105, 2460}, {5654, 2460}, QColor(0xFF, 0xFF, 0xFF), 2},
+    {{90, 2445}, {5654, 2445}, QColor(0x80, 0x80, 0x80), 1},
+}};
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &place)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+void paintBlack(QLabel *label)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(p);
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &place)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    return button;
+}
+
+// Closes an open registry key however the routine that opened it is left.
+class KeyCloser
+{
+public:
+    KeyCloser(registry::Registry &reg, registry::Key key)
+        : m_reg(reg)
+        , m_key(key)
+    {
+    }
+    ~KeyCloser() { m_reg.closeKey(m_key); }
+    KeyCloser(const KeyCloser &) = delete;
+    KeyCloser &operator=(const KeyCloser &) = delete;
+
+private:
+    registry::Registry &m_reg;
+    registry::Key m_key;
+};
+
+} // namespace
+
+PictureBox::PictureBox(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::setPicture(const QPixmap &picture)
+{
+    m_picture = picture;
+    setFixedSize(picture.size() + QSize(2 * borderWidth, 2 * borderWidth));
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const int w = width(), h = height();
+    // The classic sunken edge: shadow over dark shadow at the top and left,
+    // highlight over light at the bottom and right.
+    const QColor shadow(0x80, 0x80, 0x80), darkShadow(0x40, 0x40, 0x40);
+    const QColor highlight(0xFF, 0xFF, 0xFF), light(0xD4, 0xD0, 0xC8);
+    p.setPen(highlight);
+    p.drawLine(0, h - 1, w - 1, h - 1);
+    p.drawLine(w - 1, 0, w - 1, h - 1);
+    p.setPen(shadow);
+    p.drawLine(0, 0, w - 2, 0);
+    p.drawLine(0, 0, 0, h - 2);
+    p.setPen(light);
+    p.drawLine(1, h - 2, w - 2, h - 2);
+    p.drawLine(w - 2, 1, w - 2, h - 2);
+    p.setPen(darkShadow);
+    p.drawLine(1, 1, w - 3, 1);
+    p.drawLine(1, 1, 1, h - 3);
+    p.fillRect(rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth), Qt::white);
+    p.drawPixmap(borderWidth, borderWidth, m_picture);
+}
+
+frmAbout::frmAbout(const SysInfoServices &services)
+    : QDialog(nullptr)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About Quibb Suspectra"));
+    setWindowIcon(QIcon(QStringLiteral(":/about/about.ico")));
+    // A fixed dialog frame with its close box and system menu, nothing to
+    // minimise or maximise. A tool window gets no task-bar button.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Tool windows do not normally keep the program running; an About box
+    // that is still open does.
+    setAttribute(Qt::WA_QuitOnClose, true);
+    setFixedSize(clientSize());
+    move(startPosition());
+
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setFont(QFont(kDialogFontFamily, kDialogFontPoints));
+
+    picIcon = new PictureBox(this);
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->setPicture(QPixmap(QStringLiteral(":/about/picicon.jpg")));
+    picIcon->move(px(240), px(240));
+
+    lblTitle = makeLabel(this, "lblTitle", QStringLiteral("Quibb Suspectra"),
+                         design(1920, 240, 3165, 360));
+    QFont titleFont(kDialogFontFamily, kTitleFontPoints);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    paintBlack(lblTitle);
+
+    lblVersion = makeLabel(this, "lblVersion", QStringLiteral("Version 1.0"),
+                           design(3120, 600, 2205, 225));
+
+    lblDescription = makeLabel(
+        this, "lblDescription",
+        QStringLiteral("The Crazy Guessing Game! Try to guess the mystery person the computer "
+                       "has selected by choosing attributes from the drop down list and hitting "
+                       "the 'guess' button."),
+        design(1920, 1320, 3525, 930));
+    paintBlack(lblDescription);
+
+    lblDisclaimer = makeLabel(
+        this, "lblDisclaimer",
+        QStringLiteral("Copyright \u00A9 Quibb. All rights reserved. This game may not be "
+                       "copied, lent or sold without the written permission of Quibb."),
+        design(255, 2730, 3870, 720));
+    paintBlack(lblDisclaimer);
+
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("OK"), design(4245, 2625, 1260, 345));
+    // OK is both the default button (Enter) and the cancel button (Esc, see reject()).
+    cmdOK->setDefault(true);
+    cmdSysInfo = makeButton(this, "cmdSysInfo", QStringLiteral("&System Info..."),
+                            design(4260, 3075, 1245, 345));
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] { forms::runHandler([this] { cmdOK_Click(); }); });
+    connect(cmdSysInfo, &QPushButton::clicked, this,
+            [this] { forms::runHandler([this] { cmdSysInfo_Click(); }); });
+
+    setTabOrder(cmdOK, picIcon);
+    setTabOrder(picIcon, cmdSysInfo);
+    cmdOK->setFocus();
+}
+
+frmAbout::~frmAbout() = default;
+
+QPoint frmAbout::startPosition()
+{
+    return QPoint(px(2340), px(1935));
+}
+
+QSize frmAbout::clientSize()
+{
+    return QSize(px(5730), px(3555));
+}
+
+void frmAbout::reject()
+{
+    // Esc presses the cancel button, which is OK.
+    cmdOK->click();
+}
+
+void frmAbout::closeEvent(QCloseEvent *event)
+{
+    // The close box unloads the box like OK does; nothing is asked.
+    event->accept();
+}
+
+void frmAbout::paintEvent(QPaintEvent *event)
+{
+    QDialog::paintEvent(event);
+    QPainter p(this);
+    for (const DesignLine &line : Line1) {
+        p.setPen(QPen(line.colour, line.width, Qt::SolidLine, Qt::FlatCap));
+        const double offset = line.width % 2 ? 0.5 : 0.0; // a 1-pixel line on whole pixels
+        p.drawLine(QPointF(px(line.from.x()), px(line.from.y()) + offset),
+                   QPointF(px(line.to.x()), px(line.to.y()) + offset));
+    }
+}
+
+void frmAbout::cmdOK_Click()
+{
+    close();
+}
+
+void frmAbout::cmdSysInfo_Click()
+{
+    StartSysInfo();
+}
+
+void frmAbout::StartSysInfo()
+{
+    try {
+        QString toolPath;
+        if (GetKeyValue(registry::HKEY_LOCAL_MACHINE, kToolKey, kToolValue, toolPath)) {
+            // The path is used as the registry gives it, without testing it first.
+            if (m_services.starter->start(toolPath))
+                return;
+        } else if (GetKeyValue(registry::HKEY_LOCAL_MACHINE, kToolFolderKey, kToolFolderValue,
+                               toolPath)
+                   && isVisiblePlainFile(toolPath + kToolProgram)) {
+            if (m_services.starter->start(toolPath + kToolProgram))
+                return;
+        }
+    } catch (...) {
+    }
+    m_services.messages->showMessage(this, kUnavailable);
+}
+
+bool frmAbout::GetKeyValue(registry::Key KeyRoot, const QString &KeyName, const QString &SubKeyRef,
+                           QString &KeyVal)
+{
+    registry::Registry &reg = *m_services.registry;
+    registry::Key key = 0;
+    // Only reading rights: the routine never writes, and asking for more would
+    // shut out a user who may read the keys but not change them.
+    if (reg.openKey(KeyRoot, KeyName.toLocal8Bit(), 0, registry::KEY_READ, &key)
+        != registry::ERROR_SUCCESS) {
+        KeyVal.clear();
+        return false;
+    }
+    const KeyCloser closer(reg, key);
+
+    std::array<char, kValueBufferSize> buffer{};
+    quint32 count = kValueBufferSize;
+    quint32 type = registry::REG_NONE;
+    if (reg.queryValue(key, SubKeyRef.toLocal8Bit(), &type, buffer.data(), &count)
+        != registry::ERROR_SUCCESS) {
+        KeyVal.clear();
+        return false;
+    }
+
+    // A text stored with its terminating zero loses it; one stored without it
+    // is taken whole. The cut is made on the bytes before they are turned into
+    // text, so that it also holds for characters of more than one byte.
+    if (count == 0)
+        throw forms::FormsError(forms::errors::InvalidArgument,
+                                QStringLiteral("Invalid procedure call or argument"));
+    const QByteArray value(buffer.data(), int(buffer[count - 1] == '\0' ? count - 1 : count));
+
+    switch (type) {
+    case registry::REG_SZ:
+        KeyVal = QString::fromLocal8Bit(value);
+        break;
+    case registry::REG_DWORD: {
+        // The bytes from the most significant down, two hex digits each; the
+        // result is the "&h" number as text.
+        QString digits;
+        for (qsizetype i = value.size() - 1; i >= 0; --i)
+            digits += QStringLiteral("%1").arg(uchar(value[i]), 2, 16, QLatin1Char('0')).toUpper();
+        KeyVal = QStringLiteral("&h") + digits;
+        break;
+    }
+    default:
+        break; // KeyVal stays as it came in
+    }
+    return true;
+}
+
+frmAbout *openAboutBox()
+{
+    auto *box = new frmAbout();
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    return box;
+}
+
+} // namespace suspectra
