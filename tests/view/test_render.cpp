@@ -104,7 +104,7 @@ private slots:
 
         f.ticks(Game::ReturnDelayFrames);
         f.startGame();
-        f.clock.advance(30000);
+        f.clock.advance(std::chrono::seconds(30));
         f.ticks(2);
         QCOMPARE(f.window->shownFrame().screen, Screen::OutOfTime);
         const QImage lost = frameChecked(f, "out of time ");
