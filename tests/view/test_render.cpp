@@ -132,7 +132,7 @@ private slots:
         // The digits end at the right edge of the box, less the field's gutter.
         const QRectF box = layout::GuessCounterBox;
         // The rows of the digits only: the cloud's dark rim shares their colour.
-        const double baseline = box.top() + layout::CounterBaselineFromTop;
+        const double baseline = f.window->guessCounter().textEnd().y();
         const QRect band(f.at(QPointF(box.left() - 60, baseline - 44)),
                          f.at(QPointF(box.right() - 1, baseline - 4)));
         const int right = rightmostInk(image, band);
