@@ -28,8 +28,8 @@ namespace {
 class ManualClock : public Clock
 {
 public:
-    std::int64_t nowMs() override { return now; }
-    std::int64_t now = 0;
+    Duration now() override { return time; }
+    Duration time{0};
 };
 
 class FixedRandom : public RandomSource
@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
                 window.game().nameGuess();
                 window.runTick();
             } else if (name == QLatin1String("out of time")) {
-                clock.now += 31000;
+                clock.time += std::chrono::seconds(31);
                 window.runTick();
                 window.runTick();
             }

@@ -74,7 +74,7 @@ void Game::runEntrySteps()
             resetGame();
             break;
         case Screen::Play:
-            m_starttime = m_clock.nowMs();
+            m_starttime = m_clock.now();
             chooseMysteryPerson();
             updateCountdown();
             break;
@@ -104,9 +104,9 @@ void Game::chooseMysteryPerson()
 
 void Game::updateCountdown()
 {
-    const std::int64_t elapsed = m_clock.nowMs() - m_starttime;
+    const Clock::Duration left = std::chrono::seconds(CountdownSeconds) - (m_clock.now() - m_starttime);
     // Integer division truncates toward zero: 29.9 s left shows 29, -0.4 s shows 0.
-    m_timer = static_cast<int>((CountdownSeconds * 1000 - elapsed) / 1000);
+    m_timer = static_cast<int>(left / std::chrono::seconds(1));
     // "0 or less", not "exactly 0": when the ticks stall across the end the value
     // can jump past 0, and the game must still end rather than count negative.
     if (m_timer <= 0)

@@ -54,7 +54,7 @@ public:
     bool thisGuess() const { return m_thisGuess; }
     int guess() const { return m_guess; }
     int guessCount() const { return m_guessCount; }
-    std::int64_t starttime() const { return m_starttime; }
+    Clock::Duration starttime() const { return m_starttime; }
     int frameNumber() const { return m_frameNumber; }
     const Record &currentGuess() const { return *m_currentGuess; }
     const std::string &selected() const { return m_selected; }
@@ -103,7 +103,7 @@ private:
     std::array<bool, SuspectCount> m_inPlay{};
     int m_guess = 0;
     int m_guessCount = 0;
-    std::int64_t m_starttime = 0;
+    Clock::Duration m_starttime{0};
     int m_frameNumber = 1;
     const Record *m_currentGuess = &suspectRecord(1);
     std::string m_selected;

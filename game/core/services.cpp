@@ -9,10 +9,9 @@ SteadyClock::SteadyClock()
 {
 }
 
-std::int64_t SteadyClock::nowMs()
+Clock::Duration SteadyClock::now()
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now() - m_start).count();
+    return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - m_start);
 }
 
 EntropyRandom::EntropyRandom()

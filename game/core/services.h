@@ -6,12 +6,21 @@
 
 namespace suspectra {
 
-// Milliseconds since the game started. Injected so tests can move time by hand.
+// Time since the game started. Injected so tests can move time by hand.
+//
+// Readings are finer than a millisecond: the countdown's first reading follows
+// the start reading by microseconds, and on a millisecond clock the two would
+// nearly always share a millisecond, so every game would open on a full 30.
 class Clock
 {
 public:
+    using Duration = std::chrono::nanoseconds;
+
     virtual ~Clock() = default;
-    virtual std::int64_t nowMs() = 0;
+    virtual Duration now() = 0;
+
+    // The same reading in whole milliseconds, which is all the frame tick needs.
+    std::int64_t nowMs() { return std::chrono::duration_cast<std::chrono::milliseconds>(now()).count(); }
 };
 
 // A uniform whole number from 0 to n-1, every value equally likely.
@@ -27,7 +36,7 @@ class SteadyClock : public Clock
 {
 public:
     SteadyClock();
-    std::int64_t nowMs() override;
+    Duration now() override;
 
 private:
     std::chrono::steady_clock::time_point m_start;

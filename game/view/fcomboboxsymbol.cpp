@@ -1,5 +1,7 @@
 #include "fcomboboxsymbol.h"
 
+#include "stagelayout.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -23,8 +25,6 @@ const QColor BorderColour(0x8A, 0x3A, 0x16);
 const QColor FocusColour(0x66, 0x00, 0x00);
 const QColor FocusGlow(0xFF, 0xF4, 0xD6);
 const QColor FieldColour(0xFF, 0xFF, 0xFF);
-const QColor HighlightColour(0x99, 0x33, 0x00);
-const QColor HighlightText(0xFF, 0xFF, 0xFF);
 const QColor ButtonTop(0xFF, 0xF1, 0xE0);
 const QColor ButtonBottom(0xEE, 0xC2, 0x94);
 const QColor TrackColour(0xF6, 0xE4, 0xD0);
@@ -390,8 +390,8 @@ void FComboBoxSymbol::paintPopup(QPainter &p, double k) const
         const QRectF row = snapped(rowRect(i), k);
         const bool selected = i == m_model.selectedIndex();
         if (selected)
-            p.fillRect(row, HighlightColour);
-        p.setPen(selected ? HighlightText : QColor(Qt::black));
+            p.fillRect(row, layout::selectionHighlight());
+        p.setPen(selected ? layout::selectionText() : QColor(Qt::black));
         const QRectF text = row.adjusted(TextPadding - 1, 0, -TextPadding, 0);
         p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(QString::fromStdString(m_model.labels()[static_cast<size_t>(i)]),

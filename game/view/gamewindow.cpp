@@ -35,9 +35,11 @@ GameWindow::GameWindow(Clock &clock, RandomSource &random, QWidget *parent)
                  layout::StageHeight)
     , m_namelist(m_game.namelist(), layout::NamelistAt, layout::ListWidth, layout::ListRowHeight,
                  layout::StageHeight)
+    , m_guessCounter(layout::GuessCounterBox)
+    , m_countdown(layout::CountdownBox)
     , m_renderer(Artwork::shared())
-    , m_frame(StageFrame::of(m_game))
 {
+    showFrame(StageFrame::of(m_game));
     setWindowTitle(QStringLiteral("Quibb Suspectra"));
     resize(static_cast<int>(layout::StageWidth), static_cast<int>(layout::StageHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -107,7 +109,7 @@ void GameWindow::refreshFrame()
     StageFrame sameMark = frame;
     sameMark.questionMarkPicture = m_frame.questionMarkPicture;
     const bool onlyTheMark = frame.screen == Screen::Title && sameMark == m_frame;
-    m_frame = std::move(frame);
+    showFrame(std::move(frame));
     if (onlyTheMark) {
         // All 39 pictures share one box.
         const QRectF mark = Artwork::shared().stageRect(picture::questionMark(1), layout::QuestionMark);
@@ -119,12 +121,22 @@ void GameWindow::refreshFrame()
     }
 }
 
+void GameWindow::showFrame(StageFrame frame)
+{
+    m_frame = std::move(frame);
+    m_guessCounter.setValue(m_frame.guessCount);
+    m_countdown.setValue(m_frame.timer);
+}
+
 void GameWindow::screenChanged(Screen, Screen)
 {
-    // The lists and buttons of the screen left are gone with it; the lists come
-    // back fresh, on their first items, with the next play screen.
+    // The lists, fields and buttons of the screen left are gone with it; they come
+    // back fresh (the lists on their first items) with the next screen that has them.
     m_droplist.reset();
     m_namelist.reset();
+    m_guessCounter.reset();
+    m_countdown.reset();
+    m_selecting = nullptr;
     m_pressed = Button::None;
     update();
 }
@@ -187,7 +199,7 @@ void GameWindow::drawFrame(QPainter &p)
                    Qt::white);
 
     p.translate(g.origin);
-    m_renderer.paint(p, g.deviceScale, m_frame, m_droplist, m_namelist);
+    m_renderer.paint(p, g.deviceScale, m_frame, {m_droplist, m_namelist, m_guessCounter, m_countdown});
     p.restore();
 }
 
@@ -239,6 +251,52 @@ void GameWindow::focusList(FComboBoxSymbol *list)
 {
     m_droplist.setFocus(list == &m_droplist);
     m_namelist.setFocus(list == &m_namelist);
+    m_guessCounter.setFocus(false);
+    m_countdown.setFocus(false);
+}
+
+CounterField *GameWindow::fieldAt(const QPointF &s)
+{
+    // The counters lie above everything but an open list.
+    if (const FComboBoxSymbol *open = openList(); open && open->contains(s))
+        return nullptr;
+    switch (m_game.screen()) {
+    case Screen::Play:
+        if (m_countdown.contains(s))
+            return &m_countdown;
+        [[fallthrough]];
+    case Screen::Win:
+    case Screen::OutOfTime:
+        // The end screens keep the guess counter; the countdown is gone.
+        return m_guessCounter.contains(s) ? &m_guessCounter : nullptr;
+    case Screen::Title:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+CounterField *GameWindow::focusedField()
+{
+    if (m_guessCounter.hasFocus())
+        return &m_guessCounter;
+    if (m_countdown.hasFocus())
+        return &m_countdown;
+    return nullptr;
+}
+
+void GameWindow::focusField(CounterField *field)
+{
+    m_droplist.setFocus(false);
+    m_namelist.setFocus(false);
+    m_guessCounter.setFocus(field == &m_guessCounter);
+    m_countdown.setFocus(field == &m_countdown);
+}
+
+void GameWindow::pressOnField(CounterField *field, const QPointF &s)
+{
+    focusField(field);
+    field->mousePress(s);
+    m_selecting = field;
 }
 
 void GameWindow::runButton(Button button)
@@ -269,7 +327,14 @@ void GameWindow::pressOnPlay(const QPointF &s)
         // A click elsewhere closes the list, and still reaches what lies under it.
         open->close();
     }
-    // Topmost first: name button, name list, attribute button, attribute list.
+    // Topmost first: the counters, name button, name list, attribute button,
+    // attribute list. A press anywhere but on a counter drops its selection.
+    if (CounterField *field = fieldAt(s)) {
+        pressOnField(field, s);
+        return;
+    }
+    m_guessCounter.setFocus(false);
+    m_countdown.setFocus(false);
     if (onDrawing(layout::NameGuessButton, s)) {
         m_pressed = Button::NameGuess;
     } else if (m_namelist.boxRect().contains(s)) {
@@ -300,8 +365,28 @@ void GameWindow::mousePressEvent(QMouseEvent *event)
         break;
     case Screen::Win:
     case Screen::OutOfTime:
+        if (CounterField *field = fieldAt(s))
+            pressOnField(field, s);
+        else
+            focusField(nullptr);
         break;
     }
+    update();
+}
+
+void GameWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    CounterField *field = event->button() == Qt::LeftButton
+        ? fieldAt(widgetToStage(event->position()))
+        : nullptr;
+    if (!field) {
+        // Anywhere else a double-click is two clicks.
+        mousePressEvent(event);
+        return;
+    }
+    focusField(field);
+    field->selectAll();
+    m_selecting = nullptr;
     update();
 }
 
@@ -312,6 +397,10 @@ void GameWindow::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     const QPointF s = widgetToStage(event->position());
+    if (m_selecting) {
+        m_selecting->mouseRelease();
+        m_selecting = nullptr;
+    }
     m_droplist.mouseRelease(s);
     m_namelist.mouseRelease(s);
     // A button acts when pressed and released over its drawing.
@@ -325,6 +414,13 @@ void GameWindow::mouseReleaseEvent(QMouseEvent *event)
 void GameWindow::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF s = widgetToStage(event->position());
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        const int start = m_selecting->selectionStart();
+        const int end = m_selecting->selectionEnd();
+        m_selecting->mouseMove(s);
+        if (m_selecting->selectionStart() != start || m_selecting->selectionEnd() != end)
+            update();
+    }
     if (FComboBoxSymbol *open = openList()) {
         const int before = open->model().selectedIndex();
         const int top = open->firstVisibleRow();
@@ -339,7 +435,10 @@ void GameWindow::updateCursor(const QPointF &s)
 {
     const FComboBoxSymbol *open = openList();
     const bool overButton = buttonAt(s) != Button::None && !(open && open->contains(s));
-    const Qt::CursorShape shape = overButton ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    // Selectable text shows the text cursor, as it does in any text field.
+    const Qt::CursorShape shape = m_selecting || fieldAt(s) ? Qt::IBeamCursor
+        : overButton                                         ? Qt::PointingHandCursor
+                                                             : Qt::ArrowCursor;
     if (cursor().shape() != shape)
         setCursor(shape);
 }
@@ -369,14 +468,21 @@ void GameWindow::keyPressEvent(QKeyEvent *event)
                                                           : nullptr;
         if (focused && focused->key(event->key(), event->text()))
             update();
+        // The counters only ever copy: no key changes what they show.
+        if (CounterField *field = focusedField())
+            field->key(*event);
         // Enter is the attribute button's key, wherever the focus is.
         if (enter)
             m_game.attributeGuess();
         break;
     }
-    case Screen::Title:
     case Screen::Win:
     case Screen::OutOfTime:
+        if (CounterField *field = focusedField(); field && field->key(*event))
+            break;
+        QWidget::keyPressEvent(event);
+        break;
+    case Screen::Title:
         QWidget::keyPressEvent(event);
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "counterfield.h"
 #include "fcomboboxsymbol.h"
 #include "game.h"
 #include "services.h"
@@ -26,6 +27,8 @@ public:
     Game &game() { return m_game; }
     FComboBoxSymbol &droplist() { return m_droplist; }
     FComboBoxSymbol &namelist() { return m_namelist; }
+    const CounterField &guessCounter() const { return m_guessCounter; }
+    const CounterField &countdown() const { return m_countdown; }
 
     // One frame tick: the game's timelines and per-frame checks, then the bound
     // fields are read for drawing, then the stage is redrawn.
@@ -55,6 +58,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -72,9 +76,15 @@ private:
     void onTickTimer();
     void armTickTimer();
     void refreshFrame();
+    void showFrame(StageFrame frame);
 
     FComboBoxSymbol *openList();
     void focusList(FComboBoxSymbol *list);
+    // The counter field shown at a stage point on the current screen, if any.
+    CounterField *fieldAt(const QPointF &p);
+    CounterField *focusedField();
+    void focusField(CounterField *field);
+    void pressOnField(CounterField *field, const QPointF &p);
     void pressOnPlay(const QPointF &p);
     void runButton(Button button);
     void updateCursor(const QPointF &p);
@@ -83,6 +93,9 @@ private:
     Game m_game;
     FComboBoxSymbol m_droplist;
     FComboBoxSymbol m_namelist;
+    CounterField m_guessCounter;
+    CounterField m_countdown;
+    CounterField *m_selecting = nullptr;
     StageRenderer m_renderer;
     StageFrame m_frame;
 

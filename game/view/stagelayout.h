@@ -22,6 +22,9 @@ inline QColor textRed() { return QColor(0x66, 0x00, 0x00); }
 inline QColor messageGrey() { return QColor(0x33, 0x33, 0x33); }
 inline QColor cloudMiddle() { return QColor(0xE9, 0x84, 0x20); }
 inline QColor cloudInner() { return QColor(0xEA, 0xBD, 0x8F); }
+// Selected items and selected text, on the lists and the counters alike.
+inline QColor selectionHighlight() { return QColor(0x99, 0x33, 0x00); }
+inline QColor selectionText() { return QColor(0xFF, 0xFF, 0xFF); }
 
 // One picture placed on the stage: its origin goes to `at`, scaled by `scale`.
 struct Placement
@@ -108,7 +111,7 @@ constexpr int CounterPx = 48;
 // The seven-segment stand-in fills its whole em with digits, where the movie's
 // counter font sat its smaller digits low in a taller line; its baseline is put
 // where its digits clear the caption above and stay inside the box.
-constexpr double CounterBaselineFromTop = 63;
+constexpr double CounterStandInBaselineFromTop = 63;
 
 // --- Board --------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "stagerenderer.h"
 
+#include "counterfield.h"
 #include "fcomboboxsymbol.h"
 #include "stagetext.h"
 
@@ -360,8 +361,7 @@ const QImage &StageRenderer::questionMark(int pictureNumber, QPoint *topLeft)
     return m_questionMarkShown;
 }
 
-void StageRenderer::paint(QPainter &p, double k, const StageFrame &f,
-                          const FComboBoxSymbol &droplist, const FComboBoxSymbol &namelist)
+void StageRenderer::paint(QPainter &p, double k, const StageFrame &f, const StageControls &controls)
 {
     prepare(k);
     p.save();
@@ -372,11 +372,11 @@ void StageRenderer::paint(QPainter &p, double k, const StageFrame &f,
         paintTitle(p, f);
         break;
     case Screen::Play:
-        paintPlay(p, f, droplist, namelist);
+        paintPlay(p, f, controls);
         break;
     case Screen::Win:
     case Screen::OutOfTime:
-        paintEnd(p, f);
+        paintEnd(p, f, controls);
         break;
     }
     p.restore();
@@ -391,32 +391,35 @@ void StageRenderer::paintTitle(QPainter &p, const StageFrame &f)
     p.drawPixmap(0, 0, titleOverlay());
 }
 
-void StageRenderer::paintCounter(QPainter &p, const QRectF &box, int value) const
+std::vector<std::pair<QString, QPointF>> StageRenderer::messageLines(const QString &message)
 {
-    drawTextLine(p, {counterFamily(), CounterPx, textRed()}, QString::number(value),
-                 QPointF(box.right() - FieldGutter, box.top() + CounterBaselineFromTop),
-                 Align::Right);
+    const TextStyle style = arial(MessagePx, messageGrey());
+    const QStringList wrapped = wrapText(style, message, MessageBox.width() - 2 * FieldGutter);
+    const double ascent = style.ascent();
+    const double lineStep = ascent + style.descent() + MessageLeading;
+    std::vector<std::pair<QString, QPointF>> lines;
+    for (int i = 0; i < wrapped.size(); ++i) {
+        lines.emplace_back(wrapped[i], QPointF(MessageBox.center().x(),
+                                               MessageBox.top() + FieldGutter + ascent + i * lineStep));
+    }
+    return lines;
 }
 
 void StageRenderer::paintMessage(QPainter &p, const QString &message)
 {
-    const TextStyle style = arial(MessagePx, messageGrey());
     if (message != m_wrappedMessage) {
-        m_messageLines = wrapText(style, message, MessageBox.width() - 2 * FieldGutter);
+        m_messageLines = messageLines(message);
         m_wrappedMessage = message;
     }
-    const double ascent = style.ascent();
-    const double lineStep = ascent + style.descent() + MessageLeading;
-    for (int i = 0; i < m_messageLines.size(); ++i) {
-        const QPointF at(MessageBox.center().x(),
-                         MessageBox.top() + FieldGutter + ascent + i * lineStep);
-        drawTextLine(p, style, m_messageLines[i], at, Align::Centre);
-    }
+    const TextStyle style = arial(MessagePx, messageGrey());
+    for (const auto &[line, at] : m_messageLines)
+        drawTextLine(p, style, line, at, Align::Centre);
 }
 
-void StageRenderer::paintPlay(QPainter &p, const StageFrame &f, const FComboBoxSymbol &droplist,
-                              const FComboBoxSymbol &namelist)
+void StageRenderer::paintPlay(QPainter &p, const StageFrame &f, const StageControls &controls)
 {
+    const FComboBoxSymbol &droplist = controls.droplist;
+    const FComboBoxSymbol &namelist = controls.namelist;
     p.drawPixmap(0, 0, playBase());
     for (int k = 1; k <= SuspectCount; ++k) {
         if (f.faceShown[static_cast<size_t>(k - 1)]) {
@@ -445,19 +448,19 @@ void StageRenderer::paintPlay(QPainter &p, const StageFrame &f, const FComboBoxS
     });
     drawButton(2);
     stage([&] {
-        paintCounter(p, GuessCounterBox, f.guessCount);
-        paintCounter(p, CountdownBox, f.timer);
+        controls.guessCounter.paint(p);
+        controls.countdown.paint(p);
         droplist.paintPopup(p, m_k);
         namelist.paintPopup(p, m_k);
     });
 }
 
-void StageRenderer::paintEnd(QPainter &p, const StageFrame &f)
+void StageRenderer::paintEnd(QPainter &p, const StageFrame &f, const StageControls &controls)
 {
     p.drawPixmap(0, 0, endBase(f.screen, f.frameNumber));
     p.save();
     p.scale(m_k, m_k);
-    paintCounter(p, GuessCounterBox, f.guessCount);
+    controls.guessCounter.paint(p);
     p.restore();
 }
 

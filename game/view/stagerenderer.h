@@ -8,12 +8,25 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
 namespace suspectra {
 
+class CounterField;
 class FComboBoxSymbol;
+
+// What the window lays over the stage's pictures: the two lists and the two
+// counter fields, each with its own state (open, focused, selected).
+struct StageControls
+{
+    const FComboBoxSymbol &droplist;
+    const FComboBoxSymbol &namelist;
+    const CounterField &guessCounter;
+    const CounterField &countdown;
+};
 
 // What one drawing of the stage shows of the game, read from it after a tick.
 struct StageFrame
@@ -42,7 +55,11 @@ public:
     // Paints the stage with its top-left corner at the painter's origin, the
     // painter working in device pixels, deviceScale device pixels to a stage pixel.
     void paint(QPainter &p, double deviceScale, const StageFrame &frame,
-               const FComboBoxSymbol &droplist, const FComboBoxSymbol &namelist);
+               const StageControls &controls);
+
+    // The lines of the message field for a message, wrapped, each with the centre
+    // and baseline it is drawn at.
+    static std::vector<std::pair<QString, QPointF>> messageLines(const QString &message);
 
     // Drops everything rendered (done by paint itself when the scale changes).
     void clear();
@@ -75,10 +92,8 @@ private:
     const QImage &questionMark(int picture, QPoint *topLeft);
 
     void paintTitle(QPainter &p, const StageFrame &f);
-    void paintPlay(QPainter &p, const StageFrame &f, const FComboBoxSymbol &droplist,
-                   const FComboBoxSymbol &namelist);
-    void paintEnd(QPainter &p, const StageFrame &f);
-    void paintCounter(QPainter &p, const QRectF &box, int value) const;
+    void paintPlay(QPainter &p, const StageFrame &f, const StageControls &controls);
+    void paintEnd(QPainter &p, const StageFrame &f, const StageControls &controls);
     void paintMessage(QPainter &p, const QString &message);
 
     const Artwork &m_artwork;
@@ -100,7 +115,7 @@ private:
     int m_questionMarkShownPicture = 0;
 
     QString m_wrappedMessage;
-    QStringList m_messageLines;
+    std::vector<std::pair<QString, QPointF>> m_messageLines;
 };
 
 } // namespace suspectra

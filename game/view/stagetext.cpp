@@ -1,5 +1,6 @@
 #include "stagetext.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -26,6 +27,13 @@ QString arialFamily()
 }
 
 QString counterFamily()
+{
+    // The counters' face travels with the system, not with the game.
+    const QString digital = QStringLiteral("Digital SF");
+    return QFontDatabase::hasFamily(digital) ? digital : counterStandInFamily();
+}
+
+QString counterStandInFamily()
 {
     return QStringLiteral("DSEG7 Classic");
 }

@@ -41,9 +41,10 @@ double lineLeft(const TextStyle &style, const QString &text, double x, Align ali
 // Breaks text at word boundaries into lines no wider than width.
 QStringList wrapText(const TextStyle &style, const QString &text, double width);
 
-// The game's text faces: "Arial" for the stage texts and the seven-segment stand-in
-// for the counters' "Digital SF".
+// The game's text faces: "Arial" for the stage texts; for the counters "Digital SF"
+// where the system has it, and a seven-segment stand-in where it lacks it.
 QString arialFamily();
 QString counterFamily();
+QString counterStandInFamily();
 
 } // namespace suspectra

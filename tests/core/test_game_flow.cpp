@@ -4,8 +4,11 @@
 
 using namespace suspectra;
 using namespace suspectra::test;
+using namespace std::chrono_literals;
+using std::chrono::nanoseconds;
 
 Q_DECLARE_METATYPE(suspectra::Screen)
+Q_DECLARE_METATYPE(std::chrono::nanoseconds)
 
 namespace {
 
@@ -44,48 +47,85 @@ private slots:
         QCOMPARE(f.shownFaces().size(), 16);
     }
 
-    // Each case starts a game at a clock reading, then sets the clock to
-    // start + elapsed before the given number of ticks.
+    // Each case starts a game at a clock reading, lets the clock move on by
+    // entryGap before the entry's first evaluation, then sets the clock to
+    // start + elapsed before every second tick.
     void theCountdownShowsWholeSecondsLeftAndEndsAtZero_data()
     {
-        QTest::addColumn<QList<qint64>>("elapsedBeforeEachEvaluation");
+        QTest::addColumn<nanoseconds>("entryGap");
+        QTest::addColumn<QList<nanoseconds>>("elapsedBeforeEachEvaluation");
         QTest::addColumn<int>("timer");
         QTest::addColumn<Screen>("screen");
-        QTest::newRow("at entry, same millisecond") << QList<qint64>{} << 30 << Screen::Play;
-        QTest::newRow("1 ms in") << QList<qint64>{1} << 29 << Screen::Play;
-        QTest::newRow("one second in") << QList<qint64>{1000} << 29 << Screen::Play;
-        QTest::newRow("just past one second") << QList<qint64>{1001} << 28 << Screen::Play;
-        QTest::newRow("29000 ms still shows 1") << QList<qint64>{29000} << 1 << Screen::Play;
-        QTest::newRow("29001 ms ends the game") << QList<qint64>{29001} << 0 << Screen::OutOfTime;
+        QTest::newRow("at entry, at the very instant of the start reading")
+            << 0ns << QList<nanoseconds>{} << 30 << Screen::Play;
+        QTest::newRow("at entry, a microsecond after the start reading")
+            << nanoseconds(1us) << QList<nanoseconds>{} << 29 << Screen::Play;
+        QTest::newRow("at entry, later within the start's millisecond")
+            << nanoseconds(300us) << QList<nanoseconds>{} << 29 << Screen::Play;
+        QTest::newRow("1 ms in") << 0ns << QList<nanoseconds>{1ms} << 29 << Screen::Play;
+        QTest::newRow("one second in") << 0ns << QList<nanoseconds>{1000ms} << 29 << Screen::Play;
+        QTest::newRow("a nanosecond past one second")
+            << 0ns << QList<nanoseconds>{1000ms + 1ns} << 28 << Screen::Play;
+        QTest::newRow("just past one second") << 0ns << QList<nanoseconds>{1001ms} << 28 << Screen::Play;
+        QTest::newRow("29000 ms still shows 1") << 0ns << QList<nanoseconds>{29000ms} << 1 << Screen::Play;
+        QTest::newRow("a nanosecond past 29000 ms ends the game")
+            << 0ns << QList<nanoseconds>{29000ms + 1ns} << 0 << Screen::OutOfTime;
+        QTest::newRow("29001 ms ends the game")
+            << 0ns << QList<nanoseconds>{29001ms} << 0 << Screen::OutOfTime;
         QTest::newRow("30500 ms, a fraction below zero, ends it")
-            << QList<qint64>{30500} << 0 << Screen::OutOfTime;
-        QTest::newRow("31000 ms ends it too") << QList<qint64>{31000} << -1 << Screen::OutOfTime;
+            << 0ns << QList<nanoseconds>{30500ms} << 0 << Screen::OutOfTime;
+        QTest::newRow("31000 ms ends it too")
+            << 0ns << QList<nanoseconds>{31000ms} << -1 << Screen::OutOfTime;
         QTest::newRow("a stalled clock jumping from 28.5 s to 33 s ends the game there")
-            << QList<qint64>{28500, 33000} << -3 << Screen::OutOfTime;
+            << 0ns << QList<nanoseconds>{28500ms, 33000ms} << -3 << Screen::OutOfTime;
     }
     void theCountdownShowsWholeSecondsLeftAndEndsAtZero()
     {
-        QFETCH(QList<qint64>, elapsedBeforeEachEvaluation);
+        QFETCH(nanoseconds, entryGap);
+        QFETCH(QList<nanoseconds>, elapsedBeforeEachEvaluation);
         QFETCH(int, timer);
         QFETCH(Screen, screen);
 
         GameFixture f;
-        f.clock.now = 123456;
+        const nanoseconds start = 123456ms + 200us;
+        f.clock.time = start;
+        f.clock.stepPerReading = entryGap;
         f.game.pressStart();
-        QCOMPARE(f.game.starttime(), 123456);
-        for (qint64 e : elapsedBeforeEachEvaluation) {
-            f.clock.now = 123456 + e;
+        f.clock.stepPerReading = 0ns;
+        QVERIFY(f.game.starttime() == start);
+        for (nanoseconds e : elapsedBeforeEachEvaluation) {
+            f.clock.time = start + e;
             f.ticks(2); // the countdown is evaluated on every second tick
         }
         QCOMPARE(f.game.screen(), screen);
         QCOMPARE(f.game.timer(), timer);
     }
 
+    // The real clock is read twice within microseconds at the start of a game;
+    // the countdown must still see that time pass. A full 30 is allowed only when
+    // both readings are the same instant, which a nanosecond clock all but rules out.
+    void theRealClockShows29FromTheStartOfAGame()
+    {
+        SteadyClock clock;
+        ScriptedRandom random;
+        Game game(clock, random);
+        int thirties = 0;
+        for (int i = 0; i < 100; ++i) {
+            game.pressStart();
+            QCOMPARE(game.screen(), Screen::Play);
+            QVERIFY2(game.timer() == 29 || game.timer() == 30, qPrintable(QString::number(game.timer())));
+            if (game.timer() == 30)
+                ++thirties;
+            game.goToScreen(Screen::Title);
+        }
+        QVERIFY2(thirties <= 5, qPrintable(QString::number(thirties)));
+    }
+
     void theCountdownIsEvaluatedOnlyOnEverySecondTick()
     {
         GameFixture f;
         f.game.pressStart();
-        f.clock.advance(29500);
+        f.clock.advance(29500ms);
         f.game.tick();
         QCOMPARE(f.game.screen(), Screen::Play); // guesses stay open until that tick
         QCOMPARE(f.game.timer(), 30);
@@ -97,17 +137,17 @@ private slots:
     {
         GameFixture f;
         f.game.pressStart();
-        f.clock.advance(40000);
+        f.clock.advance(40000ms);
         f.ticks(2);
         QCOMPARE(f.game.screen(), Screen::OutOfTime);
         f.ticks(59);
         QCOMPARE(f.game.screen(), Screen::Title);
 
-        f.clock.advance(5000);
+        f.clock.advance(5000ms);
         f.game.pressStart();
-        QCOMPARE(f.game.starttime(), f.clock.now);
+        QVERIFY(f.game.starttime() == f.clock.time);
         QCOMPARE(f.game.timer(), 30);
-        f.clock.advance(600);
+        f.clock.advance(600ms);
         f.ticks(2);
         QCOMPARE(f.game.timer(), 29);
     }
@@ -126,7 +166,7 @@ private slots:
         if (win) {
             f.play({"n:Milo"});
         } else {
-            f.clock.advance(30000);
+            f.clock.advance(30000ms);
             f.ticks(2);
         }
         const Screen end = win ? Screen::Win : Screen::OutOfTime;
@@ -150,7 +190,7 @@ private slots:
         QVERIFY(f.game.currentGuess() == suspectRecord(13));
         QCOMPARE(f.random.lastN, 16);
 
-        f.clock.advance(2500);
+        f.clock.advance(2500ms);
         f.play({"tick", "tick", "a:female", "tick", "a:dark hair", "tick", "tick"});
         QCOMPARE(f.game.timer(), 27);
         QCOMPARE(f.shownFaces(), (QList<int>{13, 16}));
@@ -204,7 +244,7 @@ private slots:
         GameFixture f(13);
         f.game.pressStart();
         f.play({"a:freckles", "tick"});
-        f.clock.advance(29500);
+        f.clock.advance(29500ms);
         f.play({"a:glasses", "tick"}); // one face left and the countdown's tick
         QCOMPARE(f.game.screen(), Screen::OutOfTime);
     }

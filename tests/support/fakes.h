@@ -4,6 +4,7 @@
 
 #include "services.h"
 
+#include <chrono>
 #include <deque>
 
 namespace suspectra::test {
@@ -11,9 +12,18 @@ namespace suspectra::test {
 class FakeClock : public Clock
 {
 public:
-    std::int64_t nowMs() override { return now; }
-    void advance(std::int64_t ms) { now += ms; }
-    std::int64_t now = 1000;
+    Duration now() override
+    {
+        const Duration reading = time;
+        time += stepPerReading;
+        return reading;
+    }
+    void advance(Duration d) { time += d; }
+
+    Duration time = std::chrono::seconds(1);
+    // How far the clock moves on by itself from one reading to the next, as a real
+    // clock does between two reads that come right after each other.
+    Duration stepPerReading{0};
 };
 
 // Returns the queued values in turn, then repeats the last one.

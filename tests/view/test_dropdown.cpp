@@ -217,7 +217,7 @@ private slots:
         f.key(Qt::Key_End);
         QVERIFY(f.window->namelist().isOpen());
         // Run out of time with the list open; back on the title screen; play again.
-        f.clock.advance(31000);
+        f.clock.advance(std::chrono::seconds(31));
         f.ticks(2);
         QCOMPARE(f.game().screen(), Screen::OutOfTime);
         QVERIFY(!f.window->namelist().isOpen());

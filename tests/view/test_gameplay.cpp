@@ -14,8 +14,9 @@ void tickInTime(WindowFixture &f, int n = 1)
     for (int i = 0; i < n; ++i) {
         // The fixture's clock starts at 1000 ms and stands at the time of the last
         // tick run; move it to the next tick's time.
-        const std::int64_t last = ((f.clock.now - 1000) * 12 + 999) / 1000;
-        f.clock.now = 1000 + (last + 1) * 1000 / 12;
+        const std::int64_t now = f.clock.nowMs();
+        const std::int64_t last = ((now - 1000) * 12 + 999) / 1000;
+        f.clock.time = std::chrono::milliseconds(1000 + (last + 1) * 1000 / 12);
         f.window->runTick();
     }
 }

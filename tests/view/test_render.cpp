@@ -104,7 +104,7 @@ private slots:
 
         f.ticks(Game::ReturnDelayFrames);
         f.startGame();
-        f.clock.advance(30000);
+        f.clock.advance(std::chrono::seconds(30));
         f.ticks(2);
         QCOMPARE(f.window->shownFrame().screen, Screen::OutOfTime);
         const QImage lost = frameChecked(f, "out of time ");
@@ -132,7 +132,7 @@ private slots:
         // The digits end at the right edge of the box, less the field's gutter.
         const QRectF box = layout::GuessCounterBox;
         // The rows of the digits only: the cloud's dark rim shares their colour.
-        const double baseline = box.top() + layout::CounterBaselineFromTop;
+        const double baseline = f.window->guessCounter().textEnd().y();
         const QRect band(f.at(QPointF(box.left() - 60, baseline - 44)),
                          f.at(QPointF(box.right() - 1, baseline - 4)));
         const int right = rightmostInk(image, band);

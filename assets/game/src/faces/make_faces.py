@@ -406,11 +406,13 @@ def draw_hoops(f, v=0.02, size=1.0, r=0.16, colour='#f2c230'):
         f.el('circle', cx=float(x), cy=float(y), r=float(rr), fill='none', stroke=colour, stroke_width=1.4)
 
 
-def draw_studs(f, v=0.02, size=1.0, colour='#f2c230', r=2.1):
+def draw_studs(f, v=0.02, size=1.0, colour='#f2c230', r=3.0):
+    # Big enough, and ringed firmly enough, to read at 1x against hair as well as skin,
+    # as the hoops and drops do.
     lu, lv = ear_lobe(v, size)
     for s in (-1, 1):
         f.el('circle', cx=float(f.X(s * (lu - 0.03))), cy=float(f.Y(lv - 0.02)), r=float(r), fill=colour,
-             stroke=INK, stroke_width=FINE)
+             stroke=INK, stroke_width=LINE)
         f.el('circle', cx=float(f.X(s * (lu - 0.03)) - r * 0.3), cy=float(f.Y(lv - 0.02) - r * 0.3),
              r=float(r * 0.35), fill='#ffffff')
 

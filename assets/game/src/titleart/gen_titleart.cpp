@@ -717,9 +717,23 @@ struct CloudShape {
     double exponent; // squareness of the base shape
     double bulgeMin, bulgeMax; // bump height as a share of its width
     quint32 seed;
+    // A flatter underside, as a cumulus cloud has, which leaves room for what the
+    // game sets low in the cloud: a squarer base below the middle (0: as above),
+    // and bumps that flatten toward the bottom to this share of their height.
+    double bottomExponent = 0;
+    double bottomBulge = 1;
 };
 
-void writeCloud(const CloudShape &cloud, const QString &dir)
+// Point of the cloud's base shape at parameter angle t (y grows downward).
+QPointF basePoint(const CloudShape &cloud, double a, double b, double t)
+{
+    const bool below = std::sin(t) > 0;
+    const double e = below && cloud.bottomExponent > 0 ? cloud.bottomExponent : cloud.exponent;
+    return superellipse(a, b, e, t);
+}
+
+// The cloud's outline, fitted to its box.
+QPainterPath cloudOutline(const CloudShape &cloud)
 {
     Lcg rnd{cloud.seed};
     // Uneven steps round the base shape, so the bumps differ in size.
@@ -736,9 +750,9 @@ void writeCloud(const CloudShape &cloud, const QString &dir)
     std::vector<QPointF> base;
     const int samples = 2000;
     std::vector<double> cum{0};
-    QPointF prev = superellipse(a, b, cloud.exponent, start);
+    QPointF prev = basePoint(cloud, a, b, start);
     for (int i = 1; i <= samples; ++i) {
-        const QPointF p = superellipse(a, b, cloud.exponent, start + 2 * kPi * i / samples);
+        const QPointF p = basePoint(cloud, a, b, start + 2 * kPi * i / samples);
         cum.push_back(cum.back() + std::hypot(p.x() - prev.x(), p.y() - prev.y()));
         prev = p;
     }
@@ -747,13 +761,17 @@ void writeCloud(const CloudShape &cloud, const QString &dir)
         const double want = cum.back() * acc / total;
         acc += weights[i];
         const size_t j = size_t(std::lower_bound(cum.begin(), cum.end(), want) - cum.begin());
-        base.push_back(superellipse(a, b, cloud.exponent, start + 2 * kPi * double(j) / samples));
+        base.push_back(basePoint(cloud, a, b, start + 2 * kPi * double(j) / samples));
     }
 
     QPainterPath path;
     path.moveTo(base[0]);
-    for (int i = 0; i < cloud.bumps; ++i)
-        bump(path, base[i], base[(i + 1) % cloud.bumps], rnd.between(cloud.bulgeMin, cloud.bulgeMax), QPointF(0, 0));
+    for (int i = 0; i < cloud.bumps; ++i) {
+        const QPointF from = base[i], to = base[(i + 1) % cloud.bumps];
+        const double depth = std::clamp((from.y() + to.y()) / 2 / b, 0.0, 1.0);
+        const double bulge = rnd.between(cloud.bulgeMin, cloud.bulgeMax) * (1 + (cloud.bottomBulge - 1) * depth);
+        bump(path, from, to, bulge, QPointF(0, 0));
+    }
     path.closeSubpath();
 
     // Fit the finished outline to the box exactly.
@@ -762,8 +780,12 @@ void writeCloud(const CloudShape &cloud, const QString &dir)
     t.translate(cloud.box.rect.left(), cloud.box.rect.top());
     t.scale(cloud.box.rect.width() / got.width(), cloud.box.rect.height() / got.height());
     t.translate(-got.left(), -got.top());
-    path = t.map(path);
+    return t.map(path);
+}
 
+void writeCloud(const CloudShape &cloud, const QString &dir)
+{
+    const QPainterPath path = cloudOutline(cloud);
     QString svg = svgHeader(cloud.box);
     svg += QStringLiteral("<path fill=\"#000000\" d=\"") + pathData(path) + QStringLiteral("\"/>\n</svg>\n");
     QDir().mkpath(dir + QStringLiteral("/clouds"));
@@ -793,8 +815,11 @@ int main(int argc, char **argv)
     const CloudShape clouds[] = {
         {"cloud-title.svg", box("-267.95 -120.4 517.95 240.7"), 17, 3.2, 0.36, 0.52, 11},
         {"cloud-board.svg", box("-265.5 -246.15 531.0 492.4"), 25, 4.5, 0.32, 0.46, 23},
-        {"cloud-small.svg", box("-100.95 -54.95 201.95 109.95"), 11, 3.0, 0.36, 0.52, 37},
-        {"cloud-tall.svg", box("-101.95 -132.55 203.9 265.1"), 13, 3.0, 0.36, 0.52, 41},
+        // The counters' digits sit low and to the right in the small cloud, and the
+        // list caption high on the left in the tall one: their outlines are chosen
+        // to hold those texts clear of the rims.
+        {"cloud-small.svg", box("-100.95 -54.95 201.95 109.95"), 11, 3.0, 0.36, 0.52, 180, 6.0, 0.5},
+        {"cloud-tall.svg", box("-101.95 -132.55 203.9 265.1"), 13, 3.0, 0.36, 0.42, 207},
     };
     for (const CloudShape &c : clouds)
         writeCloud(c, dir);
