@@ -138,8 +138,13 @@ void TestTitleWindow::frameAndCaption()
     QCOMPARE(f.window.windowType(), Qt::Window);
 
     // "Quibb Suspectra", six blanks, then the site's host: the base address
-    // without its scheme or anything from the first slash on.
-    const QString host = suspectra::siteBase().section(QLatin1String("://"), 1).section('/', 0, 0);
+    // without its scheme, its port or anything from the first slash on (a host
+    // name is shown in lower case).
+    const QString host = suspectra::siteBase()
+                             .section(QLatin1String("://"), 1)
+                             .section('/', 0, 0)
+                             .section(':', 0, 0)
+                             .toLower();
     QVERIFY(!host.isEmpty());
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Quibb Suspectra      ") + host);
     QVERIFY(suspectra::siteBase().endsWith('/'));
