@@ -8,8 +8,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+
     QString error;
-    if (!suspectra::loadMovie(app.arguments(), &error) || !suspectra::checkArtwork(&error)) {
+    suspectra::Movie movie;
+    if (!movie.load(app.arguments(), &error) || !suspectra::checkArtwork(&error)) {
         QMessageBox::critical(nullptr, QStringLiteral("Quibb Suspectra"), error);
         return 1;
     }
