@@ -1,13 +1,16 @@
 #include "artwork.h"
 #include "gamewindow.h"
 #include "movie.h"
+#include "pluginfolders.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
+    suspectra::PluginFolders pluginFolders;
     QApplication app(argc, argv);
+    pluginFolders.applicationMade();
 
     QString error;
     suspectra::Movie movie;
