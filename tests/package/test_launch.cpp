@@ -232,7 +232,9 @@ void TestLaunch::eachActivationStartsOneMoreGame()
             QCOMPARE(st.st_uid, ::getuid());
         }
     }
-    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+    // (The games themselves may keep files of Qt's there, such as its runtime folder.)
+    QCOMPARE(QDir(temp.path()).entryList({QStringLiteral("quibb-suspectra-*")},
+                                         QDir::AllEntries | QDir::Hidden),
              QStringList());
 
     // Each game found its movie at its own end and drew its stage.
