@@ -67,12 +67,48 @@ bool writeAll(int fd, const QByteArray &program)
     return true;
 }
 
-// A second descriptor for the same file, open for reading only: a program
-// cannot be run through a descriptor that could still write it.
+// A second descriptor for the same file, open for reading only. The program
+// runs through it once the one it was written through is closed: a file still
+// open for writing cannot be run.
 int reopenForRunning(int fd)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     return ::open(self.constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// A new file in a fresh folder that only this user can enter, runnable by this
+// user alone, both modes set as they must be whatever the umask is. The file
+// needs no name once it is open: it and its folder are removed at once, so
+// nothing is left behind whenever the shell is ended. Returns the descriptor to
+// write it through, or -1 with errno set.
+int makePrivateFile()
+{
+    // An unusable TMPDIR gives an empty temporary path, which must not turn
+    // into a folder at the file system's root.
+    const QString base = QDir::tempPath();
+    if (base.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    QByteArray folder = QFile::encodeName(base) + "/quibb-suspectra-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return -1;
+    const QByteArray path = folder + '/' + PrivateFileName;
+    int fd = -1;
+    if (::chmod(folder.constData(), OwnerOnly) == 0) {
+        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, OwnerOnly);
+        if (fd >= 0 && ::fchmod(fd, OwnerOnly) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            fd = -1;
+            errno = saved;
+        }
+    }
+    const int saved = errno;
+    ::unlink(path.constData());
+    ::rmdir(folder.constData());
+    errno = saved;
+    return fd;
 }
 
 } // namespace
@@ -105,47 +141,14 @@ bool PackageGameStarter::loadPackage(QByteArray *package, QString *error) const
 PackageGameStarter::Descriptors PackageGameStarter::makeProgramFile(ProgramFile kind)
 {
     Descriptors fds;
-    if (kind == ProgramFile::InMemory) {
-        fds.write = ::memfd_create(ProgramName, MFD_CLOEXEC);
-        if (fds.write < 0)
-            return fds;
-        fds.run = reopenForRunning(fds.write);
-        if (fds.run < 0) {
-            const int saved = errno;
-            ::close(fds.write);
-            fds.write = -1;
-            errno = saved;
-        }
+    fds.write = kind == ProgramFile::InMemory ? ::memfd_create(ProgramName, MFD_CLOEXEC)
+                                              : makePrivateFile();
+    if (fds.write < 0)
         return fds;
-    }
-
-    // A fresh folder that only this user can enter, and in it a file that did
-    // not exist before, runnable by this user alone. Both modes are set as they
-    // must be whatever the umask is. An unusable TMPDIR gives an empty temporary
-    // path, which must not turn into a folder at the file system's root.
-    const QString base = QDir::tempPath();
-    if (base.isEmpty()) {
-        errno = ENOENT;
-        return fds;
-    }
-    QByteArray folder = QFile::encodeName(base) + "/quibb-suspectra-XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        return fds;
-    const QByteArray path = folder + '/' + PrivateFileName;
-    int saved = 0;
-    if (::chmod(folder.constData(), OwnerOnly) == 0) {
-        fds.write = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           OwnerOnly);
-        if (fds.write >= 0 && ::fchmod(fds.write, OwnerOnly) == 0)
-            fds.run = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    saved = errno;
-    // The file needs no name once both descriptors are open: it and its folder
-    // go at once, so nothing is left behind whenever the shell is ended.
-    ::unlink(path.constData());
-    ::rmdir(folder.constData());
+    fds.run = reopenForRunning(fds.write);
     if (fds.run < 0) {
-        closeIfOpen(fds.write);
+        const int saved = errno;
+        ::close(fds.write);
         fds.write = -1;
         errno = saved;
     }
