@@ -81,7 +81,8 @@ void PluginFolders::restore()
     }
     if (m_workingFolder >= 0) {
         if (::fchdir(m_workingFolder) != 0) {
-            // The working folder is gone; stay in Qt's.
+            // Refused the way back, the game goes on from Qt's folder: only a
+            // movie named on its command line is read relative to it.
         }
         ::close(m_workingFolder);
         m_workingFolder = -1;

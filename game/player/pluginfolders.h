@@ -31,8 +31,6 @@ public:
     // the trusted folders as the only ones.
     void applicationMade();
 
-    QStringList trusted() const { return m_trusted; }
-
 private:
     void restore();
 
