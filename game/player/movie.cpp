@@ -99,22 +99,35 @@ bool isWellFormedMovie(QByteArrayView data)
         return at + 4 <= size && at + 4 + qint64(be32(b + at)) <= size;
     };
 
-    // Children always come after their directory, which also rules out cycles.
+    // Every node but the root belongs to exactly one directory, and a directory's
+    // children come after it. A node claimed twice (child ranges that overlap or
+    // are shared) is refused: it would let a small movie describe a tree with
+    // exponentially many paths. So each node is looked at once at most, and the
+    // check takes time linear in the movie's size.
+    if (!nodeAt(0))
+        return false;
+    const qint64 nodeCount = (size - tree) / nodeSize;
+    std::vector<bool> claimed(std::size_t(nodeCount), false);
+    claimed[0] = true;
     std::vector<qint64> pending{0};
     while (!pending.empty()) {
         const qint64 index = pending.back();
         pending.pop_back();
         const char *node = nodeAt(index);
-        if (!node || (index > 0 && !nameFits(be32(node))))
+        if (index > 0 && !nameFits(be32(node)))
             return false;
         const quint16 flags = be16(node + 4);
         if (flags & 0x2) {
             const qint64 count = be32(node + 6);
             const qint64 first = be32(node + 10);
-            if (count > 0 && (first <= index || !nodeAt(first + count - 1)))
+            if (count > 0 && (first <= index || first + count > nodeCount))
                 return false;
-            for (qint64 child = first; child < first + count; ++child)
+            for (qint64 child = first; child < first + count; ++child) {
+                if (claimed[std::size_t(child)])
+                    return false;
+                claimed[std::size_t(child)] = true;
                 pending.push_back(child);
+            }
         } else if (index == 0 || !dataFits(be32(node + 10))) {
             return false;
         }
@@ -122,8 +135,22 @@ bool isWellFormedMovie(QByteArrayView data)
     return true;
 }
 
-bool loadMovie(const QStringList &args, QString *error)
+Movie::~Movie()
 {
+    release();
+}
+
+void Movie::release()
+{
+    if (m_registered)
+        QResource::unregisterResource(reinterpret_cast<const uchar *>(m_bytes.constData()));
+    m_registered = false;
+    m_bytes.clear();
+}
+
+bool Movie::load(const QStringList &args, QString *error)
+{
+    release();
     QString message;
     QByteArray bytes;
     const bool fromArgument = args.size() > 1;
@@ -151,15 +178,14 @@ bool loadMovie(const QStringList &args, QString *error)
             : cannotStart(QStringLiteral("the game movie in this program is damaged."));
     }
     if (message.isEmpty()) {
-        // The resource system reads the movie in place for as long as the game
-        // runs, so these bytes are never freed.
-        const auto *kept = new QByteArray(bytes);
-        if (!QResource::registerResource(reinterpret_cast<const uchar *>(kept->constData()))
-            || !QFileInfo(QStringLiteral(":/game")).isDir()) {
+        m_bytes = bytes;
+        m_registered =
+            QResource::registerResource(reinterpret_cast<const uchar *>(m_bytes.constData()));
+        if (!m_registered || !QFileInfo(QStringLiteral(":/game")).isDir())
             message = cannotStart(QStringLiteral("the movie holds no game."));
-        }
     }
     if (!message.isEmpty()) {
+        release();
         if (error)
             *error = message;
         return false;

@@ -35,10 +35,29 @@ bool readMovieFromProgram(QIODevice &program, QByteArray *movie, QString *error)
 // system trusts whatever it is given.
 bool isWellFormedMovie(QByteArrayView data);
 
-// Finds the game's movie and registers it under :/game/. With an argument
-// (args[1]) that file is the movie; without one, the movie is taken from the
-// trailer at the end of this program's own file. On failure *error says why, in
-// words for the player.
-bool loadMovie(const QStringList &args, QString *error);
+// The game's movie, registered under :/game/ for as long as this object lives:
+// the resource system reads the movie's bytes in place, so they are kept here
+// and let go only after the movie is unregistered again.
+class Movie
+{
+public:
+    Movie() = default;
+    ~Movie();
+    Movie(const Movie &) = delete;
+    Movie &operator=(const Movie &) = delete;
+
+    // Finds the game's movie and registers it. With an argument (args[1]) that
+    // file is the movie; without one, the movie is taken from the trailer at the
+    // end of this program's own file. On failure nothing stays registered or
+    // kept, and *error says why, in words for the player.
+    bool load(const QStringList &args, QString *error);
+    bool isLoaded() const { return m_registered; }
+
+private:
+    void release();
+
+    QByteArray m_bytes;
+    bool m_registered = false;
+};
 
 } // namespace suspectra

@@ -6,13 +6,16 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-impl.h>
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
 #include "compoundfile.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace suspectra::package {
 
@@ -46,10 +49,13 @@ QString outputError(GsfOutput *output, const char *what)
                                           : QString());
 }
 
+// Ticks of 100 nanoseconds from 1601-01-01 to 1970-01-01.
+constexpr quint64 FileTimeAtUnixEpoch = 116444736000000000ull;
+
 } // namespace
 
-bool writeCompoundFile(const QByteArray &classId, const QList<CompoundStream> &streams,
-                       QByteArray *out, QString *error)
+bool writeCompoundFile(const QByteArray &classId, quint64 rootModified,
+                       const QList<CompoundStream> &streams, QByteArray *out, QString *error)
 {
     initGsf();
     if (classId.size() != 16) {
@@ -70,6 +76,25 @@ bool writeCompoundFile(const QByteArray &classId, const QList<CompoundStream> &s
                                         reinterpret_cast<const guint8 *>(classId.constData()))) {
         *error = QStringLiteral("the root's class id could not be set");
         return false;
+    }
+    if (rootModified != 0) {
+        // The library writes each entry's modification time from its output's.
+        if (rootModified < FileTimeAtUnixEpoch) {
+            *error = QStringLiteral("the root's modification time lies before 1970");
+            return false;
+        }
+        const quint64 micro = (rootModified - FileTimeAtUnixEpoch) / 10;
+        GDateTime *seconds = g_date_time_new_from_unix_utc(gint64(micro / 1000000));
+        GDateTime *modified = seconds ? g_date_time_add(seconds, GTimeSpan(micro % 1000000)) : nullptr;
+        if (seconds)
+            g_date_time_unref(seconds);
+        const bool set = modified && gsf_output_set_modtime(GSF_OUTPUT(root.get()), modified);
+        if (modified)
+            g_date_time_unref(modified);
+        if (!set) {
+            *error = QStringLiteral("the root's modification time could not be set");
+            return false;
+        }
     }
     // One stream at a time, each closed before the next is opened: a large
     // stream goes straight to the sink and cannot share it with another.
@@ -104,7 +129,8 @@ bool writeCompoundFile(const QByteArray &classId, const QList<CompoundStream> &s
     return true;
 }
 
-bool readCompoundFile(const QByteArray &bytes, CompoundFile *out, QString *error)
+bool readCompoundFile(const QByteArray &bytes, const QList<StreamAllowance> &allowed,
+                      CompoundFile *out, QString *error)
 {
     initGsf();
     Ref<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
@@ -129,28 +155,61 @@ bool readCompoundFile(const QByteArray &bytes, CompoundFile *out, QString *error
         *error = QStringLiteral("its class id could not be read");
         return false;
     }
+
+    // The directory first, whole: how many entries, their names, then what
+    // each is and how large. A directory that names one stream many times, or
+    // a stream larger than could belong here, is refused before any of it is
+    // read.
     const int count = gsf_infile_num_children(root.get());
+    if (count < 0 || count > allowed.size()) {
+        *error = QStringLiteral("its directory holds %1 entries where at most %2 belong")
+                     .arg(count).arg(allowed.size());
+        return false;
+    }
+    std::vector<Ref<GsfInput>> children;
+    std::vector<qint64> limits;
     for (int i = 0; i < count; ++i) {
         const char *name = gsf_infile_name_by_index(root.get(), i);
+        const auto allowance = std::find_if(allowed.cbegin(), allowed.cend(), [&](const StreamAllowance &a) {
+            return name && a.name == name;
+        });
+        if (allowance == allowed.cend()) {
+            *error = QStringLiteral("its directory holds an entry that does not belong to it");
+            return false;
+        }
+        for (int j = 0; j < i; ++j) {
+            if (qstrcmp(gsf_infile_name_by_index(root.get(), j), name) == 0) {
+                *error = QStringLiteral("its directory names one entry twice");
+                return false;
+            }
+        }
+        limits.push_back(qMin<qint64>(allowance->maxSize, bytes.size()));
+    }
+    for (int i = 0; i < count; ++i) {
         Ref<GsfInput> child(gsf_infile_child_by_index(root.get(), i));
-        if (!name || !child) {
+        if (!child) {
             *error = QStringLiteral("an entry of its directory could not be read");
             return false;
         }
         if (GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0) {
-            file.hasStorages = true;
-            continue;
+            *error = QStringLiteral("its directory holds a storage, where only streams belong");
+            return false;
         }
         const gsf_off_t size = gsf_input_size(child.get());
-        CompoundStream stream{QByteArray(name), QByteArray()};
-        if (size < 0 || size > bytes.size()) {
+        if (size < 0 || size > limits[std::size_t(i)]) {
             *error = QStringLiteral("a stream has an impossible size");
             return false;
         }
+        children.push_back(std::move(child));
+    }
+
+    for (int i = 0; i < count; ++i) {
+        GsfInput *child = children[std::size_t(i)].get();
+        CompoundStream stream{QByteArray(gsf_infile_name_by_index(root.get(), i)), QByteArray()};
+        const gsf_off_t size = gsf_input_size(child);
         stream.data.resize(qsizetype(size));
         if (size > 0
-            && !gsf_input_read(child.get(), size_t(size),
-                               reinterpret_cast<guint8 *>(stream.data.data()))) {
+            && !gsf_input_read(child, size_t(size), reinterpret_cast<guint8 *>(stream.data.data()))) {
             *error = QStringLiteral("a stream could not be read whole");
             return false;
         }

@@ -19,14 +19,27 @@ struct CompoundFile
 {
     QByteArray classId;
     QList<CompoundStream> streams;
-    bool hasStorages = false; // the root also holds storages, which we never write
 };
 
-// Writes a version 3 compound file (512-byte sectors, 64-byte mini sectors).
-bool writeCompoundFile(const QByteArray &classId, const QList<CompoundStream> &streams,
-                       QByteArray *out, QString *error);
+// A stream that a compound file may hold under its root, and the most bytes it
+// may have.
+struct StreamAllowance
+{
+    QByteArray name;
+    qint64 maxSize = 0;
+};
 
-// Reads a compound file from memory; refuses anything that is not one.
-bool readCompoundFile(const QByteArray &bytes, CompoundFile *out, QString *error);
+// Writes a version 3 compound file (512-byte sectors, 64-byte mini sectors) whose
+// root entry carries the given modification time (a FILETIME: 100-nanosecond
+// ticks since 1601-01-01 UTC; 0 for none).
+bool writeCompoundFile(const QByteArray &classId, quint64 rootModified,
+                       const QList<CompoundStream> &streams, QByteArray *out, QString *error);
+
+// Reads a compound file from memory; refuses anything that is not one, and any
+// whose directory holds more than `allowed`: a storage, a stream of another
+// name, a name twice, or a stream larger than allowed. The directory is checked
+// whole before any stream is read.
+bool readCompoundFile(const QByteArray &bytes, const QList<StreamAllowance> &allowed,
+                      CompoundFile *out, QString *error);
 
 } // namespace suspectra::package

@@ -8,7 +8,8 @@ namespace suspectra::package {
 
 namespace {
 
-// The blob header's two timestamps (100-nanosecond ticks since 1601-01-01 UTC).
+// The blob header's two timestamps (100-nanosecond ticks since 1601-01-01 UTC);
+// the second is also the modification time of the compound file's root entry.
 // Fixed, so that the same inputs always give the same package.
 constexpr quint64 CreatedFileTime = 127369654380440000ull;  // 2004-08-14 13:57:18.044 UTC
 constexpr quint64 ModifiedFileTime = 127369687229680000ull; // 2004-08-14 14:52:02.968 UTC
@@ -236,7 +237,7 @@ bool buildGamePackage(QByteArrayView packagedProgram, QByteArray *package, QStri
         {NativeStreamName, nativeDataStream(packageData(packagePath(), packagedProgram))},
     };
     QByteArray compound;
-    if (!writeCompoundFile(packagerClassId(), streams, &compound, error))
+    if (!writeCompoundFile(packagerClassId(), ModifiedFileTime, streams, &compound, error))
         return false;
     *package = objectBlob(compound);
     return true;
@@ -261,9 +262,17 @@ bool readGamePackage(const QByteArray &package, QByteArray *content, QString *er
     if (compound.size() < 512 || qFromLittleEndian<quint16>(compound.constData() + 26) != 3
         || qFromLittleEndian<quint16>(compound.constData() + 30) != 9)
         return damaged(error, QStringLiteral("it holds no version 3 compound file with 512-byte sectors"));
+    // What the compound file may hold: the four streams, three of them of fixed
+    // size, the native data no larger than the file itself.
+    const QList<StreamAllowance> allowed{
+        {OleStreamName, oleStream().size()},
+        {CompObjStreamName, compObjStream().size()},
+        {PresentationStreamName, presentationStream().size()},
+        {NativeStreamName, compound.size()},
+    };
     CompoundFile file;
     QString why;
-    if (!readCompoundFile(compound, &file, &why))
+    if (!readCompoundFile(compound, allowed, &file, &why))
         return damaged(error, QStringLiteral("its compound file is unreadable: %1").arg(why));
     if (file.classId != packagerClassId())
         return damaged(error, QStringLiteral("it is not an object of the object packager"));
@@ -274,8 +283,6 @@ bool readGamePackage(const QByteArray &package, QByteArray *content, QString *er
         {PresentationStreamName, presentationStream()},
         {NativeStreamName, QByteArray()},
     };
-    if (file.hasStorages || file.streams.size() > expected.size())
-        return damaged(error, QStringLiteral("it holds entries that do not belong to it"));
     QByteArray native;
     for (const CompoundStream &want : expected) {
         const auto found = std::find_if(file.streams.cbegin(), file.streams.cend(),

@@ -1,27 +1,115 @@
 #include "packagegamestarter.h"
 
 #include "gamepackage.h"
+#include "programstart.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace suspectra {
 
 namespace {
 
 const char StoredPackage[] = ":/shell/game.package";
-const char ProgramFileName[] = "suspectra-game";
+// The name the game sees as its own.
+const char ProgramName[] = "suspectra-game";
+
+// The private file's name. Once removed, the system names a running program's
+// file "<name> (deleted)"; at this length that name is longer than any file
+// system allows, so no one can make the removed file seem to be there again
+// (the game takes its own folder from that name).
+const QByteArray PrivateFileName = QByteArray(ProgramName).append('.').leftJustified(250, '_');
+
+constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR | S_IXUSR;
 
 QString cannotStart(const QString &why)
 {
     return QStringLiteral("The game could not be started: %1").arg(why);
 }
 
-constexpr QFileDevice::Permissions OwnerOnly =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+QString describe(int errorCode)
+{
+    return QString::fromLocal8Bit(std::strerror(errorCode));
+}
+
+void closeIfOpen(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// Writes all of `program` to `fd`; false with errno set when it cannot.
+bool writeAll(int fd, const QByteArray &program)
+{
+    const char *p = program.constData();
+    qsizetype left = program.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// A second descriptor for the same file, open for reading only. The program
+// runs through it once the one it was written through is closed: a file still
+// open for writing cannot be run.
+int reopenForRunning(int fd)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::open(self.constData(), O_RDONLY | O_CLOEXEC);
+}
+
+// A new file in a fresh folder that only this user can enter, runnable by this
+// user alone, both modes set as they must be whatever the umask is. The file
+// needs no name once it is open: it and its folder are removed at once, so
+// nothing is left behind whenever the shell is ended. Returns the descriptor to
+// write it through, or -1 with errno set.
+int makePrivateFile()
+{
+    // An unusable TMPDIR gives an empty temporary path, which must not turn
+    // into a folder at the file system's root.
+    const QString base = QDir::tempPath();
+    if (base.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    QByteArray folder = QFile::encodeName(base) + "/quibb-suspectra-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return -1;
+    const QByteArray path = folder + '/' + PrivateFileName;
+    int fd = -1;
+    if (::chmod(folder.constData(), OwnerOnly) == 0) {
+        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, OwnerOnly);
+        if (fd >= 0 && ::fchmod(fd, OwnerOnly) != 0) {
+            const int saved = errno;
+            ::close(fd);
+            fd = -1;
+            errno = saved;
+        }
+    }
+    const int saved = errno;
+    ::unlink(path.constData());
+    ::rmdir(folder.constData());
+    errno = saved;
+    return fd;
+}
 
 } // namespace
 
@@ -50,61 +138,82 @@ bool PackageGameStarter::loadPackage(QByteArray *package, QString *error) const
     return true;
 }
 
+PackageGameStarter::Descriptors PackageGameStarter::makeProgramFile(ProgramFile kind)
+{
+    Descriptors fds;
+    fds.write = kind == ProgramFile::InMemory ? ::memfd_create(ProgramName, MFD_CLOEXEC)
+                                              : makePrivateFile();
+    if (fds.write < 0)
+        return fds;
+    fds.run = reopenForRunning(fds.write);
+    if (fds.run < 0) {
+        const int saved = errno;
+        ::close(fds.write);
+        fds.write = -1;
+        errno = saved;
+    }
+    return fds;
+}
+
+bool PackageGameStarter::startFrom(ProgramFile kind, const QByteArray &program, QString *error)
+{
+    errno = 0;
+    Descriptors fds = makeProgramFile(kind);
+    if (fds.write < 0 || fds.run < 0) {
+        *error = cannotStart(QStringLiteral("no file could be made for its program (%1).")
+                                 .arg(describe(errno ? errno : EIO)));
+        closeIfOpen(fds.write);
+        closeIfOpen(fds.run);
+        return false;
+    }
+    const bool written = writeAll(fds.write, program);
+    const int writeError = errno;
+    const bool closed = ::close(fds.write) == 0;
+    if (!written || !closed) {
+        *error = cannotStart(QStringLiteral("its program file could not be written (%1).")
+                                 .arg(describe(!written ? writeError : errno)));
+        ::close(fds.run);
+        return false;
+    }
+
+    // Started with no argument, the game finds its movie at its own end. It is
+    // not our child to wait for: closing either program leaves the other be.
+    const forms::ProgramStart started = forms::startProgramFromFile(fds.run, ProgramName);
+    ::close(fds.run);
+    if (!started.started) {
+        *error = cannotStart(QStringLiteral("its program could not be run (%1).")
+                                 .arg(started.errorText()));
+        return false;
+    }
+    m_lastPid = started.pid;
+    return true;
+}
+
 bool PackageGameStarter::startGame(QString *error)
 {
     QString message;
-    const auto fail = [&](const QString &why) {
+    const auto fail = [&] {
         if (error)
-            *error = why;
+            *error = message;
         return false;
     };
 
     QByteArray package;
     QByteArray program;
     if (!loadPackage(&package, &message))
-        return fail(message);
-    if (!package::readGamePackage(package, &program, &message))
-        return fail(cannotStart(message));
-
-    // A fresh folder that only this user can enter, and in it a file that did
-    // not exist before, readable and runnable by this user alone.
-    // An unusable TMPDIR gives an empty temporary path, which must not turn
-    // into a folder at the file system's root.
-    const QString base = QDir::tempPath();
-    if (base.isEmpty() || !QFileInfo(base).isDir())
-        return fail(cannotStart(QStringLiteral("there is no folder for temporary files.")));
-    QTemporaryDir folder(base + QStringLiteral("/quibb-suspectra-XXXXXX"));
-    if (!folder.isValid() || !QFile::setPermissions(folder.path(), OwnerOnly)) {
-        return fail(cannotStart(QStringLiteral("no private folder could be made for it (%1).")
-                                    .arg(folder.errorString())));
+        return fail();
+    if (!package::readGamePackage(package, &program, &message)) {
+        message = cannotStart(message);
+        return fail();
     }
-    const QString path = folder.filePath(QString::fromLatin1(ProgramFileName));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnly)
-        || file.write(program) != program.size() || !file.flush()) {
-        return fail(cannotStart(QStringLiteral("its program file could not be written (%1).")
-                                    .arg(file.errorString())));
+    // The first file the game runs from is enough; where a system refuses one,
+    // the next is tried, and the last failure is the one told.
+    message = cannotStart(QStringLiteral("there is no file to run it from."));
+    for (const ProgramFile kind : std::as_const(m_programFiles)) {
+        if (startFrom(kind, program, &message))
+            return true;
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        return fail(cannotStart(QStringLiteral("its program file could not be written (%1).")
-                                    .arg(file.errorString())));
-    }
-
-    // Started with no argument, the game finds its movie at its own end. It is
-    // not our child to wait for: closing either program leaves the other be.
-    QProcess process;
-    process.setProgram(path);
-    process.setArguments({});
-    qint64 pid = 0;
-    if (!process.startDetached(&pid)) {
-        return fail(cannotStart(QStringLiteral("its program could not be run (%1).")
-                                    .arg(process.errorString())));
-    }
-    m_lastPid = pid;
-    // The running game keeps its own file open; the folder goes now, with the
-    // file, when `folder` is destroyed.
-    return true;
+    return fail();
 }
 
 } // namespace suspectra

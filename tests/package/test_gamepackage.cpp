@@ -42,6 +42,29 @@ QByteArray noise(qsizetype size, quint32 seed)
 
 quint16 u16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 quint32 u32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint64 u64(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint64>(b.constData() + at); }
+
+// Where the directory of a compound file written by the library starts: its
+// entries lie in consecutive sectors from the one the header names.
+qsizetype directoryAt(const QByteArray &compound)
+{
+    return 512 + qsizetype(u32(compound, 0x30)) * 512;
+}
+
+// Rewrites every stream entry of a compound file's directory with `edit`
+// (given the entry's 128 bytes), up to the first unused entry.
+template <typename Edit>
+QByteArray withEntries(QByteArray compound, Edit edit)
+{
+    for (qsizetype at = directoryAt(compound); at + 128 <= compound.size(); at += 128) {
+        const char type = compound.at(at + 66);
+        if (type == 0)
+            break;
+        if (type == 2)
+            edit(compound.data() + at);
+    }
+    return compound;
+}
 
 // {0003000C-0000-0000-C000-000000000046} in its stored byte order, from the text.
 QByteArray packagerClassIdFromText()
@@ -93,7 +116,7 @@ QByteArray compound(const QList<CompoundStream> &streams, const QByteArray &clas
 {
     QByteArray out;
     QString error;
-    if (!writeCompoundFile(classId, streams, &out, &error))
+    if (!writeCompoundFile(classId, 0, streams, &out, &error))
         qWarning("%s", qPrintable(error));
     return out;
 }
@@ -128,6 +151,7 @@ private slots:
     void buildToolRefusesMissingInput();
     void damagedPackageRefused_data();
     void damagedPackageRefused();
+    void hostileDirectoryRefusedBeforeAnyStreamIsRead();
 };
 
 void TestGamePackage::lengthsNest_data()
@@ -167,6 +191,14 @@ void TestGamePackage::lengthsNest()
     QCOMPARE(u16(cf, 26), 3); // major version
     QCOMPARE(u16(cf, 30), 9); // 512-byte sectors
     QCOMPARE(u16(cf, 32), 6); // 64-byte mini sectors
+
+    // The root entry: no creation time, and the blob header's second timestamp
+    // as its modification time.
+    const qsizetype rootEntry = directoryAt(cf);
+    QCOMPARE(cf.mid(rootEntry, 20), QByteArray("R\0o\0o\0t\0 \0E\0n\0t\0r\0y\0", 20));
+    QCOMPARE(u64(cf, rootEntry + 100), quint64(0));
+    QCOMPARE(u64(cf, rootEntry + 108), u64(blob, 14));
+    QCOMPARE(u64(blob, 14), quint64(127369687229680000ull)); // 2004-08-14 14:52:02.968 UTC
 
     const Opened opened = openWithGsf(cf);
     QVERIFY(opened.ok);
@@ -385,6 +417,26 @@ void TestGamePackage::damagedPackageRefused_data()
         QTest::addRow("missing stream %s", streams.at(i).name.mid(1).constData()) << withStreams(fewer);
     }
     QTest::newRow("extra stream") << withStreams(streams + QList<CompoundStream>{{"Extra", "x"}});
+    QList<CompoundStream> twice = streams;
+    twice[2] = twice[1];
+    QTest::newRow("a stream named twice") << withStreams(twice);
+    const QByteArray storageFile = withEntries(compound(streams), [](char *entry) {
+        if (QByteArray(entry, 6) == QByteArray("\x02\0O\0l\0", 6))
+            entry[66] = 1; // the presentation's name, but a storage
+    });
+    QTest::newRow("a storage among the streams") << objectBlob(storageFile);
+    const qint64 nativeSize = native.size();
+    QTest::newRow("native stream larger than the file")
+        << objectBlob(withEntries(compound(streams), [&](char *entry) {
+               if (qFromLittleEndian<quint32>(entry + 120) == quint32(nativeSize))
+                   qToLittleEndian<quint32>(0x7FFFFFF0u, entry + 120);
+           }));
+    // Still within its one mini sector, so only its allowance can refuse it.
+    QTest::newRow("OLE stream longer than it may be")
+        << objectBlob(withEntries(compound(streams), [](char *entry) {
+               if (qFromLittleEndian<quint32>(entry + 120) == 20u)
+                   qToLittleEndian<quint32>(64u, entry + 120);
+           }));
     QList<CompoundStream> altered = streams;
     altered[1].data[20] = 'X';
     QTest::newRow("CompObj altered") << withStreams(altered);
@@ -432,6 +484,55 @@ void TestGamePackage::damagedPackageRefused()
     QVERIFY(!starter.startGame(&message));
     QVERIFY2(message.startsWith(QStringLiteral("The game could not be started")), qPrintable(message));
     QCOMPARE(starter.lastProcessId(), 0);
+}
+
+void TestGamePackage::hostileDirectoryRefusedBeforeAnyStreamIsRead()
+{
+    // A directory of 2,000 entries that all name one stream of a megabyte: read
+    // stream by stream, 1.3 MB of file would make 2 GB of data.
+    QList<CompoundStream> streams{{"Big", noise(1 << 20, 9)}};
+    for (int i = 1; i < 2000; ++i)
+        streams.append({QByteArray("S") + QByteArray::number(i), QByteArray("x")});
+    QByteArray file = compound(streams);
+    QVERIFY(!file.isEmpty());
+    quint32 bigStart = 0;
+    withEntries(file, [&](char *entry) {
+        if (qFromLittleEndian<quint32>(entry + 120) == quint32(1 << 20))
+            bigStart = qFromLittleEndian<quint32>(entry + 116);
+    });
+    file = withEntries(file, [&](char *entry) {
+        qToLittleEndian<quint32>(bigStart, entry + 116);
+        qToLittleEndian<quint32>(quint32(1 << 20), entry + 120);
+    });
+    QVERIFY(file.size() < 2 * 1024 * 1024);
+    {
+        // The library itself takes it as it is: 2,000 entries, each a megabyte.
+        GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(file.constData()),
+                                               file.size(), FALSE);
+        GsfInfile *root = gsf_infile_msole_new(input, nullptr);
+        g_object_unref(input);
+        QVERIFY(root);
+        const int entries = gsf_infile_num_children(root);
+        GsfInput *last = gsf_infile_child_by_index(root, entries - 1);
+        const gsf_off_t lastSize = last ? gsf_input_size(last) : -1;
+        if (last)
+            g_object_unref(last);
+        g_object_unref(root);
+        QCOMPARE(entries, 2000);
+        QCOMPARE(qint64(lastSize), qint64(1 << 20));
+    }
+
+    const QList<StreamAllowance> allowed{{OleStreamName, 20}, {CompObjStreamName, 80},
+                                         {PresentationStreamName, 258}, {NativeStreamName, file.size()}};
+    CompoundFile read;
+    QString error;
+    QVERIFY(!readCompoundFile(file, allowed, &read, &error));
+    QCOMPARE(error, QStringLiteral("its directory holds 2000 entries where at most 4 belong"));
+    QVERIFY(read.streams.isEmpty());
+
+    QByteArray content;
+    QVERIFY(!readGamePackage(objectBlob(file), &content, &error));
+    QVERIFY2(error.contains(QStringLiteral("2000 entries")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestGamePackage)

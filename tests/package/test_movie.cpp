@@ -24,6 +24,57 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A format 2 resource with the given tree: for each node, the child range
+// {first, count} of a directory, or {-1, -1} for a file. Every name and data
+// offset in it is sound, so only the tree's shape can be wrong.
+QByteArray resourceWithTree(const QList<QPair<int, int>> &nodes)
+{
+    QByteArray out("qres");
+    const auto be32 = [&](quint32 v) {
+        out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+    };
+    const auto be16 = [&](quint16 v) { out.append(char(v >> 8)).append(char(v)); };
+    const quint32 tree = 20;
+    const quint32 names = tree + quint32(nodes.size()) * 22;
+    const quint32 payload = names + 8;
+    be32(2);
+    be32(tree);
+    be32(payload);
+    be32(names);
+    for (const auto &[first, count] : nodes) {
+        be32(0); // every node but the root is named "a"
+        if (count >= 0) {
+            be16(0x2);
+            be32(quint32(count));
+            be32(quint32(first));
+        } else {
+            be16(0);
+            be16(0);
+            be16(0);
+            be32(0);
+        }
+        be32(0);
+        be32(0); // modification time
+    }
+    be16(1);
+    be32(0);
+    be16('a');
+    be32(1);
+    out.append('x');
+    return out;
+}
+
+// Each directory's children are all the nodes after it, so every range overlaps
+// the next: 2^(n-2) paths through n nodes.
+QByteArray overlappingTree(int nodes)
+{
+    QList<QPair<int, int>> tree;
+    for (int i = 0; i < nodes - 1; ++i)
+        tree.append({i + 1, nodes - 1 - i});
+    tree.append({-1, -1});
+    return resourceWithTree(tree);
+}
+
 } // namespace
 
 class TestMovie : public QObject
@@ -39,6 +90,8 @@ private slots:
     void movieArgumentRefused();
     void noArgumentAndNoTrailer();
     void movieArgumentLoadsEveryPicture();
+    void movieIsLetGoWithItsOwner();
+    void movieWithoutTheGameIsNotKept();
 
 private:
     QTemporaryDir m_dir;
@@ -105,6 +158,17 @@ void TestMovie::wellFormedMovie_data()
     QByteArray badTree = movie;
     qToBigEndian<quint32>(quint32(movie.size() - 10), badTree.data() + 8);
     QTest::newRow("tree past the end") << badTree << false;
+
+    QTest::newRow("a directory holding one file")
+        << resourceWithTree({{1, 1}, {-1, -1}}) << true;
+    QTest::newRow("two directories sharing their children")
+        << resourceWithTree({{1, 2}, {3, 1}, {3, 1}, {-1, -1}}) << false;
+    QTest::newRow("a child range reaching into its neighbour's")
+        << resourceWithTree({{1, 2}, {3, 2}, {4, 1}, {-1, -1}, {-1, -1}}) << false;
+    QTest::newRow("a directory among its own children")
+        << resourceWithTree({{0, 1}, {-1, -1}}) << false;
+    // Once a hang at start-up: its paths are too many to walk.
+    QTest::newRow("48 nodes in overlapping ranges") << overlappingTree(48) << false;
 }
 
 void TestMovie::wellFormedMovie()
@@ -123,6 +187,8 @@ void TestMovie::movieArgumentRefused_data()
     QTest::newRow("no such file") << QStringLiteral("absent.movie") << QByteArray();
     QTest::newRow("not a movie") << QStringLiteral("text.movie") << QByteArray("hello, world\n");
     QTest::newRow("truncated movie") << QStringLiteral("cut.movie") << movie.left(movie.size() - 40);
+    QTest::newRow("movie of overlapping directories") << QStringLiteral("crafted.movie")
+                                                      << overlappingTree(48);
 }
 
 void TestMovie::movieArgumentRefused()
@@ -137,7 +203,9 @@ void TestMovie::movieArgumentRefused()
         f.write(bytes);
     }
     QString error;
-    QVERIFY(!loadMovie({QStringLiteral("suspectra-game"), path}, &error));
+    Movie movie;
+    QVERIFY(!movie.load({QStringLiteral("suspectra-game"), path}, &error));
+    QVERIFY(!movie.isLoaded());
     QVERIFY2(error.contains(path), qPrintable(error));
     QVERIFY(!QFileInfo::exists(QStringLiteral(":/game")));
 }
@@ -146,14 +214,16 @@ void TestMovie::noArgumentAndNoTrailer()
 {
     // This test program is a program without a movie at its end.
     QString error;
-    QVERIFY(!loadMovie({QStringLiteral("suspectra-game")}, &error));
+    Movie movie;
+    QVERIFY(!movie.load({QStringLiteral("suspectra-game")}, &error));
     QVERIFY2(error.contains(QStringLiteral("no game movie")), qPrintable(error));
 }
 
 void TestMovie::movieArgumentLoadsEveryPicture()
 {
     QString error;
-    QVERIFY2(loadMovie({QStringLiteral("suspectra-game"), QStringLiteral(MOVIE_FILE)}, &error),
+    Movie movie;
+    QVERIFY2(movie.load({QStringLiteral("suspectra-game"), QStringLiteral(MOVIE_FILE)}, &error),
              qPrintable(error));
 
     int pictures = 0;
@@ -166,6 +236,35 @@ void TestMovie::movieArgumentLoadsEveryPicture()
         ++pictures;
     }
     QVERIFY(pictures > 0);
+}
+
+void TestMovie::movieIsLetGoWithItsOwner()
+{
+    {
+        Movie movie;
+        QString error;
+        QVERIFY2(movie.load({QStringLiteral("suspectra-game"), QStringLiteral(MOVIE_FILE)}, &error),
+                 qPrintable(error));
+        QVERIFY(QFileInfo(QStringLiteral(":/game")).isDir());
+    }
+    QVERIFY(!QFileInfo::exists(QStringLiteral(":/game")));
+}
+
+void TestMovie::movieWithoutTheGameIsNotKept()
+{
+    // Well formed, so it is registered before it shows that it holds no game.
+    const QString path = m_dir.filePath(QStringLiteral("other.movie"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(resourceWithTree({{1, 1}, {-1, -1}}));
+    f.close();
+
+    Movie movie;
+    QString error;
+    QVERIFY(!movie.load({QStringLiteral("suspectra-game"), path}, &error));
+    QVERIFY2(error.contains(QStringLiteral("holds no game")), qPrintable(error));
+    QVERIFY(!movie.isLoaded());
+    QVERIFY(!QFileInfo::exists(QStringLiteral(":/a")));
 }
 
 QTEST_GUILESS_MAIN(TestMovie)
