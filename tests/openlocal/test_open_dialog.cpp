@@ -4,6 +4,7 @@
 #include "errorbox.h"
 #include "formserror.h"
 #include "opener.h"
+#include "openlocalpage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -203,6 +204,7 @@ private slots:
     void theFilterNotationBecomesQtsNameFilters();
     void theErrorBoxIsCriticalWithAbortRetryIgnoreAndAbortTheDefault_data();
     void theErrorBoxIsCriticalWithAbortRetryIgnoreAndAbortTheDefault();
+    void aTooLongPathTakesTheErrorBoxAndRetryShowsTheDialogAgain();
 
 private:
     QWidget *m_window = nullptr;
@@ -353,6 +355,34 @@ void TestOpenDialog::theErrorBoxIsCriticalWithAbortRetryIgnoreAndAbortTheDefault
     QCOMPARE(seen.buttons, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
     QCOMPARE(seen.defaultButton, QMessageBox::Abort);
     QCOMPARE(seen.modality, Qt::ApplicationModal);
+}
+
+void TestOpenDialog::aTooLongPathTakesTheErrorBoxAndRetryShowsTheDialogAgain()
+{
+    const QString tooLong = pageOfLength(*m_dir, 300);
+    const QString page = m_dir->filePath("page.html");
+    QVERIFY(!tooLong.isEmpty());
+    QVERIFY(writeFile(page));
+    FileDialogOpener opener(m_window);
+    MessageErrorBox box(m_window);
+    QStringList navigated, addresses;
+
+    SeenDialog again;
+    SeenBox seen;
+    User user({choose(tooLong), answer(QMessageBox::Retry, &seen), choose(page, &again)});
+    suspectra::openLocalPage([&] { return &opener; }, [&](const QString &f) { navigated << f; },
+                             [&](const QString &f) { addresses << f; }, box);
+
+    QVERIFY(user.done());
+    QCOMPARE(user.unexpected, 0);
+    const QString description =
+        QStringLiteral("The file name is too long: the dialog takes at most 259 characters");
+    QCOMPARE(seen.text, "20476 " + description);
+    QCOMPARE(seen.title, "ERROR:  " + description);
+    QCOMPARE(again.title, kTitle);
+    QCOMPARE(again.selected, QStringList{}); // the path that did not fit was not kept
+    QCOMPARE(navigated, QStringList{page});
+    QCOMPARE(addresses, QStringList{page});
 }
 
 QTEST_MAIN(TestOpenDialog)
