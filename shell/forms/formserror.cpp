@@ -19,6 +19,8 @@ void showInBox(const FormsError &error)
     QMessageBox box(QMessageBox::Critical, applicationTitle(),
                     QStringLiteral("Error %1\n\n%2").arg(error.number()).arg(error.description()),
                     QMessageBox::Ok);
+    // A description comes from wherever the failure arose: never read it as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
