@@ -32,6 +32,7 @@ void buildMenuBar(QMenuBar *bar, std::initializer_list<MenuEntry> entries,
             else
                 open.back()->addMenu(menu);
             menu->menuAction()->setVisible(e.shown);
+            menu->menuAction()->setEnabled(e.enabled);
             open.push_back(menu);
             continue;
         }
@@ -41,6 +42,7 @@ void buildMenuBar(QMenuBar *bar, std::initializer_list<MenuEntry> entries,
                                                         : parent->addAction(caption);
         action->setObjectName(name);
         action->setVisible(e.shown);
+        action->setEnabled(e.enabled);
         if (!action->isSeparator()) {
             QObject::connect(action, &QAction::triggered, parent,
                              [onChosen, name] { onChosen(name); });
