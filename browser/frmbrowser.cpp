@@ -2,7 +2,10 @@
 
 #include "formserror.h"
 #include "graphicalbutton.h"
+#include "errorbox.h"
 #include "menutable.h"
+#include "opener.h"
+#include "openlocalpage.h"
 #include "sitebase.h"
 #include "webenginecontrol.h"
 
@@ -83,6 +86,7 @@ void frmBrowser::setAboutAction(std::function<void()> about)
 }
 
 frmBrowser::frmBrowser()
+    : m_opener(std::make_unique<FileDialogOpener>(this))
 {
     setObjectName(QStringLiteral("frmBrowser"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -331,8 +335,12 @@ void frmBrowser::menuChosen(const QString &name)
 
 void frmBrowser::mnuOpen_Click()
 {
-    // Opening a local page: File > Open... and the Browse-offline button both
-    // come here.
+    // File > Open... and the Browse-offline button both come here. The
+    // operation handles its own failures: nothing of one comes back.
+    MessageErrorBox box(this);
+    openLocalPage([this] { return m_opener.get(); },
+                  [this](const QString &file) { m_webBrowser->Navigate(file); },
+                  [this](const QString &file) { m_txtURL->setText(file); }, box);
 }
 
 void frmBrowser::mnuClose_Click()

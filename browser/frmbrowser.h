@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 
@@ -11,6 +12,7 @@ namespace suspectra {
 
 class GraphicalButton;
 class ImageControl;
+class Opener;
 class WebBrowserControl;
 
 // The built-in browser window "Quibb Navitto": a strip of buttons, the address
@@ -98,6 +100,9 @@ private:
     GraphicalButton *Command5 = nullptr;
     GraphicalButton *cmdGoto = nullptr;
     ImageControl *Image1 = nullptr;
+    // The window's open-file dialog: it lives as long as the window, and so
+    // does the file chosen last, where its next use starts.
+    std::unique_ptr<Opener> m_opener;
 };
 
 } // namespace suspectra

@@ -60,6 +60,8 @@ public:
     bool answered = false;
     bool saving = false;
     QString offeredName;
+    QString title;
+    QStringList nameFilters;
 
 private:
     void answer()
@@ -70,6 +72,8 @@ private:
         m_timer.stop();
         answered = true;
         saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+        title = dialog->windowTitle();
+        nameFilters = dialog->nameFilters();
         offeredName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         if (m_saveAs.isEmpty()) {
             dialog->reject();
@@ -110,6 +114,8 @@ private slots:
     void refreshLoadsThePageAgain();
     void stopEndsASlowPage();
     void homeItemOpensTheSiteBase();
+    void openingALocalPageShowsItAndItsPath_data();
+    void openingALocalPageShowsItAndItsPath();
     void downloadIsOfferedForSavingAndNeverRun_data();
     void downloadIsOfferedForSavingAndNeverRun();
 
@@ -314,6 +320,37 @@ void TestBrowserEngine::homeItemOpensTheSiteBase()
     QTRY_COMPARE_WITH_TIMEOUT(view()->url(), QUrl(suspectra::siteBase()), kPageTimeout);
     // Home leaves the address box alone.
     QCOMPARE(m_window->txtURL()->text(), m_server.url("/a.htm").toString());
+}
+
+void TestBrowserEngine::openingALocalPageShowsItAndItsPath_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Browse offline") << false;
+    QTest::newRow("File > Open...") << true;
+}
+
+void TestBrowserEngine::openingALocalPageShowsItAndItsPath()
+{
+    QFETCH(bool, fromMenu);
+    const QString path = m_files.filePath("saved page.html");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(page("Saved page"));
+    file.close();
+
+    DialogAnswerer answerer(path);
+    if (fromMenu)
+        m_window->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+    else
+        click("Command5");
+
+    QVERIFY(answerer.answered);
+    QVERIFY(!answerer.saving);
+    QCOMPARE(answerer.title, QStringLiteral("Browse for offline web pages"));
+    QCOMPARE(answerer.nameFilters, QStringList({"WebPages (*.htm *.html)"}));
+    QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("Saved page"), kPageTimeout);
+    QCOMPARE(view()->url(), QUrl::fromLocalFile(path));
+    QCOMPARE(m_window->txtURL()->text(), path);
 }
 
 void TestBrowserEngine::downloadIsOfferedForSavingAndNeverRun_data()

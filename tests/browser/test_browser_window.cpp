@@ -11,6 +11,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
@@ -150,6 +154,8 @@ private slots:
     void picturesAreOurIconsAndBanner();
     void addressBoxHasFocusAndTabFollowsTheDesign();
     void enterInAddressBoxPressesGo();
+    void openingAPageThatFailsAsksAndIgnoreStillFillsTheAddressBox_data();
+    void openingAPageThatFailsAsksAndIgnoreStillFillsTheAddressBox();
     void menuBarFollowsItsTable();
     void viewMenuShowsOnlyPreviousAndNext();
 
@@ -345,6 +351,54 @@ void TestBrowserWindow::enterInAddressBoxPressesGo()
     QCOMPARE(pressed.count(), 1);
     QTest::keyClick(f.child("txtURL"), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(pressed.count(), 2);
+}
+
+void TestBrowserWindow::openingAPageThatFailsAsksAndIgnoreStillFillsTheAddressBox_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Browse offline") << false;
+    QTest::newRow("File > Open...") << true;
+}
+
+void TestBrowserWindow::openingAPageThatFailsAsksAndIgnoreStillFillsTheAddressBox()
+{
+    QFETCH(bool, fromMenu);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("offline.htm");
+    QFile page(path);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+
+    Fixture f({"Navigate"});
+    f.show();
+    f.control()->calls.clear();
+
+    // The user picks the file, then answers the error box with Ignore.
+    QString boxTitle, boxText;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal); dialog && dialog->isVisible()) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->isVisible()) {
+            boxTitle = box->windowTitle();
+            boxText = box->text();
+            box->button(QMessageBox::Ignore)->click();
+        }
+    });
+    answer.start(20);
+    if (fromMenu)
+        f.child<QAction>("mnuOpen")->trigger();
+    else
+        QTest::mouseClick(f.child<QPushButton>("Command5"), Qt::LeftButton);
+    answer.stop();
+
+    QCOMPARE(f.control()->calls, QStringList({"Navigate(" + path + ")"}));
+    QCOMPARE(boxText, QStringLiteral("440 Navigate failed"));
+    QCOMPARE(boxTitle, QStringLiteral("ERROR:  Navigate failed"));
+    QCOMPARE(f.window->txtURL()->text(), path);
+    QVERIFY(f.uncaught.isEmpty());
 }
 
 void TestBrowserWindow::menuBarFollowsItsTable()
