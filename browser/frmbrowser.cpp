@@ -1,6 +1,7 @@
 #include "frmbrowser.h"
 
 #include "formserror.h"
+#include "frmabout.h"
 #include "graphicalbutton.h"
 #include "menutable.h"
 #include "sitebase.h"
@@ -30,12 +31,6 @@ frmBrowser::ControlFactory &controlFactory()
 {
     static frmBrowser::ControlFactory factory;
     return factory;
-}
-
-std::function<void()> &aboutAction()
-{
-    static std::function<void()> about;
-    return about;
 }
 
 int px(int twips)
@@ -75,11 +70,6 @@ frmBrowser *frmBrowser::instance()
 void frmBrowser::setControlFactory(ControlFactory factory)
 {
     controlFactory() = std::move(factory);
-}
-
-void frmBrowser::setAboutAction(std::function<void()> about)
-{
-    aboutAction() = std::move(about);
 }
 
 frmBrowser::frmBrowser()
@@ -362,8 +352,7 @@ void frmBrowser::mnuNext_Click()
 
 void frmBrowser::mnuAbout_Click()
 {
-    if (const auto &about = aboutAction())
-        about();
+    openAboutBox();
 }
 
 // --- Unloading -----------------------------------------------------------------

@@ -35,9 +35,6 @@ public:
     using ControlFactory = std::function<WebBrowserControl *(QWidget *parent)>;
     static void setControlFactory(ControlFactory factory);
 
-    // What Help > About does, the same in every loading of the window.
-    static void setAboutAction(std::function<void()> about);
-
     WebBrowserControl *WebBrowser() const { return m_webBrowser; }
     QLineEdit *txtURL() const { return m_txtURL; }
 
