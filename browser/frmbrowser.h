@@ -78,6 +78,7 @@ private:
     void mnuPrevious_Click();
     void mnuNext_Click();
     void mnuAbout_Click();
+    void mnuSitePage_Click(QString page);
 
     void backOrNext(void (WebBrowserControl::*step)());
     float outerWidthTwips() const;

@@ -358,6 +358,10 @@ void TestBrowserWindow::menuBarFollowsItsTable()
         QVERIFY(menu);
         QVERIFY(top->isEnabled());
         actual.append({1, menu->objectName(), top->text(), top->isVisible()});
+        // The Online menu's entries are held against their own table by
+        // test_browser_online_menu.
+        if (menu->objectName() == QLatin1String("mnuOnline"))
+            continue;
         for (QAction *item : menu->actions()) {
             QVERIFY2(!item->menu(), qPrintable(item->objectName()));
             // (Qt reports a hidden action as disabled.)
