@@ -1,6 +1,7 @@
 #include "frmbrowser.h"
 
 #include "formserror.h"
+#include "frmabout.h"
 #include "graphicalbutton.h"
 #include "errorbox.h"
 #include "menutable.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace suspectra {
 
@@ -35,12 +37,6 @@ frmBrowser::ControlFactory &controlFactory()
     return factory;
 }
 
-std::function<void()> &aboutAction()
-{
-    static std::function<void()> about;
-    return about;
-}
-
 int px(int twips)
 {
     return qRound(float(twips) / kTwipsPerPixel);
@@ -53,6 +49,36 @@ QRect twipsRect(int left, int top, int width, int height)
 
 const QColor kTeal(0, 128, 128);
 const QColor kBlack(0, 0, 0);
+
+// The Online menu's page items and the site page each one opens, as the site
+// names them (letter case matters on the server; installers are pages too).
+// Every item of the menu that is not here opens nothing.
+const std::pair<const char *, const char *> kSitePageItems[] = {
+    {"mnuFriend", "friendsearch.htm"},
+    {"mnuFree", "Free_Downloads.htm"},
+    {"mnTDA", "trialversion/setup.exe"},
+    {"mnuCompress", "ShrinklyTrial/setup.exe"},
+    {"mnuDown", "FetchwellTrial/setup.exe"},
+    {"mnuCrawl", "CreepwiseTrial/setup.exe"},
+    {"mnuDraw", "SketchonTrial/setup.exe"},
+    {"mnuMailer", "PostrelTrial/setup.exe"},
+    {"mnuBrowse", "ViewcraftTrial/setup.exe"},
+    {"mnuSol", "PatienciaTrial/setup.exe"},
+    {"mnuPlayer", "QuibbFree/QuibbPlayer.exe"},
+    {"mnuNavitto", "QuibbFree/QuibbNavitto.exe"},
+    {"mnuEditor", "QuibbFree/QuibbEditor.exe"},
+    {"mnuPhonebook", "QuibbFree/QuibbPhonebook.exe"},
+    {"mnuGames", "QuibbFree/QuibbGames.exe"},
+    {"mnuTech", "tech_news.htm"},
+    {"mnuEntertain", "entertainment_news.htm"},
+    {"mnuBus", "business_news.htm"},
+    {"mnuSports", "sports_news.htm"},
+    {"mnuWorld", "world_news.htm"},
+    {"mnuFeedback", "Feedback.htm"},
+    {"mnuPublisher", ""},
+    {"mnuCatalog", "catalog.htm"},
+    {"mnuStore", "store.htm"},
+};
 
 } // namespace
 
@@ -78,11 +104,6 @@ frmBrowser *frmBrowser::instance()
 void frmBrowser::setControlFactory(ControlFactory factory)
 {
     controlFactory() = std::move(factory);
-}
-
-void frmBrowser::setAboutAction(std::function<void()> about)
-{
-    aboutAction() = std::move(about);
 }
 
 frmBrowser::frmBrowser()
@@ -186,7 +207,43 @@ frmBrowser::frmBrowser()
                      {2, "l5", "-", false},
                      {2, "mnuPrevious", "&Previous", true},
                      {2, "mnuNext", "&Next", true},
+                     // The page items open what kSitePageItems gives them.
+                     // The trial downloads, their separator and the feedback
+                     // page stay hidden, and two trial entries are disabled.
                      {1, "mnuOnline", "&Online", true},
+                     {2, "mnuFriend", "Friend &Search Service", true},
+                     {2, "li12", "-", true},
+                     {2, "mnuFree", "&Free Downloads", true},
+                     {2, "mnuTrial", "&Trial Downloads", false},
+                     {3, "mnTDA", "Trevalon Database Application (11.1MB)", true},
+                     {3, "mnuTP", "Trevalon Professional", true, false},
+                     {3, "mnuTS", "Trevalon Server", true, false},
+                     {3, "l1", "-", true},
+                     {3, "mnuCompress", "Shrinkly (820KB)", true},
+                     {3, "mnuDown", "Fetchwell (215KB)", true},
+                     {3, "mnuCrawl", "Creepwise (217KB)", true},
+                     {3, "mnuDraw", "Sketchon (324KB)", true},
+                     {3, "mnuMailer", "Postrel (219KB)", true},
+                     {3, "mnuBrowse", "Viewcraft (206KB)", true},
+                     {3, "mnuSol", "Patiencia (539KB)", true},
+                     {3, "l2", "-", true},
+                     {3, "mnuPlayer", "Quibb Player Free (344KB)", true},
+                     {3, "mnuNavitto", "Quibb Navitto Free (116KB)", true},
+                     {3, "mnuEditor", "Quibb Editor Free (432KB)", true},
+                     {3, "mnuPhonebook", "Quibb Phonebook Free (424KB)", true},
+                     {3, "mnuGames", "Quibb Games Collection Free (4.3MB)", true},
+                     {2, "li33", "-", false},
+                     {2, "mnuNews", "Quibb Daily News", true},
+                     {3, "mnuTech", "Technology News (Computer, Internet, ...)", true},
+                     {3, "mnuEntertain", "Entertainment News (Movies, Games, ...)", true},
+                     {3, "mnuBus", "Business News (Stock Market)", true},
+                     {3, "mnuSports", "Sports News (Golf, Tennis, ...)", true},
+                     {3, "mnuWorld", "World News (Politics, World Events, ...)", true},
+                     {2, "l67", "-", true},
+                     {2, "mnuFeedback", "&Feedback Page", false},
+                     {2, "mnuPublisher", "Publisher &Home", true},
+                     {2, "mnuCatalog", "Publisher &Catalog", true},
+                     {2, "mnuStore", "Publisher &Store", true},
                      {1, "mnuHelp", "&Help", true},
                      {2, "mnuAbout", "&About Quibb Suspectra...", true},
                  },
@@ -331,6 +388,12 @@ void frmBrowser::menuChosen(const QString &name)
             return;
         }
     }
+    for (const auto &[item, page] : kSitePageItems) {
+        if (name == QLatin1String(item)) {
+            mnuSitePage_Click(QString::fromLatin1(page));
+            return;
+        }
+    }
 }
 
 void frmBrowser::mnuOpen_Click()
@@ -370,8 +433,13 @@ void frmBrowser::mnuNext_Click()
 
 void frmBrowser::mnuAbout_Click()
 {
-    if (const auto &about = aboutAction())
-        about();
+    openAboutBox();
+}
+
+void frmBrowser::mnuSitePage_Click(QString page)
+{
+    // Catches nothing: a refused navigation is the forms runtime's to show.
+    GoSitePage(page);
 }
 
 // --- Unloading -----------------------------------------------------------------

@@ -37,9 +37,6 @@ public:
     using ControlFactory = std::function<WebBrowserControl *(QWidget *parent)>;
     static void setControlFactory(ControlFactory factory);
 
-    // What Help > About does, the same in every loading of the window.
-    static void setAboutAction(std::function<void()> about);
-
     WebBrowserControl *WebBrowser() const { return m_webBrowser; }
     QLineEdit *txtURL() const { return m_txtURL; }
 
@@ -83,6 +80,7 @@ private:
     void mnuPrevious_Click();
     void mnuNext_Click();
     void mnuAbout_Click();
+    void mnuSitePage_Click(QString page);
 
     void backOrNext(void (WebBrowserControl::*step)());
     float outerWidthTwips() const;

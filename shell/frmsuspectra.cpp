@@ -2,24 +2,40 @@
 
 #include "formserror.h"
 #include "frmabout.h"
+#include "frmbrowser.h"
 #include "gamestarter.h"
 #include "launcharea.h"
 #include "menutable.h"
 #include "sitebase.h"
+#include "webbrowsercontrol.h"
 
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QUrl>
+
+#include <utility>
 
 namespace suspectra {
 
 namespace {
 
 const QString kAppTitle = QStringLiteral("Quibb Suspectra");
+
+// The Online items that open a page, and the site page each one opens, as the
+// site names them (letter case matters on the server).
+const std::pair<const char *, const char *> kSitePageItems[] = {
+    {"mnuFriend", "friendsearch.htm"},
+    {"mnuFree", "Free_Downloads.htm"},
+    {"mnuNews", "quibb_news.htm"},
+    {"mnuPublisher", ""},
+    {"mnuCatalog", "catalog.htm"},
+    {"mnuStore", "store.htm"},
+};
 
 // The client area: the title picture, drawn unscaled from its top-left corner.
 class TitlePicture : public QWidget
@@ -113,12 +129,51 @@ void frmSuspectra::setQuitStep(std::function<void()> quit)
 
 void frmSuspectra::menuClicked(const QString &name)
 {
-    // Every menu item reports here by name. The Online page items are in
-    // place but have no action of their own yet.
-    if (name == QLatin1String("mnuExit"))
+    // Every menu item reports here by name.
+    if (name == QLatin1String("mnuExit")) {
         mnuExit_Click();
-    else if (name == QLatin1String("mnuAbout"))
+        return;
+    }
+    if (name == QLatin1String("mnuAbout")) {
         forms::runHandler([this] { mnuAbout_Click(); });
+        return;
+    }
+    for (const auto &[item, page] : kSitePageItems) {
+        if (name == QLatin1String(item)) {
+            ShowSitePage(QString::fromLatin1(page));
+            return;
+        }
+    }
+}
+
+void frmSuspectra::ShowSitePage(QString page)
+{
+    using forms::errorsIgnored;
+
+    // Each step stands alone: a browser window that failed to load leaves
+    // nothing for the later steps, which are then skipped; a refused
+    // navigation still leaves the address shown and the window up.
+    QPointer<frmBrowser> browser;
+    errorsIgnored([&] { browser = frmBrowser::instance(); });
+    errorsIgnored([&] {
+        if (browser)
+            browser->WebBrowser()->Navigate(siteBase() + page);
+    });
+    errorsIgnored([&] {
+        if (browser)
+            browser->txtURL()->setText(siteBase() + page);
+    });
+    // Modeless and with no owner: the title window stays usable, and the
+    // browser window lives on its own. Shown again when it is already up, it
+    // comes to the front, where the user who just chose a page looks for it.
+    errorsIgnored([&] {
+        if (!browser)
+            return;
+        browser->show();
+        browser->raise();
+        browser->activateWindow();
+    });
+    // The reference goes with this scope; the window stays open.
 }
 
 void frmSuspectra::mnuAbout_Click()

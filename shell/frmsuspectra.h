@@ -37,6 +37,12 @@ public:
     static constexpr int clientWidth = 400;
     static constexpr int clientHeight = 400;
 
+    // Opens the site page `page` (a path under the site base address, "" for
+    // the home page) in the browser window, loading that window if it is not
+    // loaded, and shows it beside this one. Whatever fails on the way is
+    // dropped without a word: the page opener never reports a failure.
+    void ShowSitePage(QString page);
+
 private:
     void menuClicked(const QString &name);
     void mnuExit_Click();

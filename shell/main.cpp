@@ -6,6 +6,10 @@
 
 int main(int argc, char *argv[])
 {
+    // The browser window's web engine shares its graphics context with the
+    // application's windows, which must be arranged before the application
+    // exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
 
     // Each activation of the launch area starts the game from the stored package.

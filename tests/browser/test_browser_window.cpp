@@ -4,6 +4,7 @@
 
 #include "fakebrowsercontrol.h"
 #include "formserror.h"
+#include "frmabout.h"
 #include "frmbrowser.h"
 #include "graphicalbutton.h"
 #include "sitebase.h"
@@ -168,7 +169,7 @@ private slots:
 
     void eachHandlerCallsItsOperations_data();
     void eachHandlerCallsItsOperations();
-    void aboutItemRunsTheAboutAction();
+    void aboutItemOpensAnotherAboutBoxEveryTime();
 
     void windowIsLoadedOnceAndUsedUntilClosed();
     void closingUnloadsAndNextUseLoadsAfresh_data();
@@ -411,6 +412,10 @@ void TestBrowserWindow::menuBarFollowsItsTable()
         QVERIFY(menu);
         QVERIFY(top->isEnabled());
         actual.append({1, menu->objectName(), top->text(), top->isVisible()});
+        // The Online menu's entries are held against their own table by
+        // test_browser_online_menu.
+        if (menu->objectName() == QLatin1String("mnuOnline"))
+            continue;
         for (QAction *item : menu->actions()) {
             QVERIFY2(!item->menu(), qPrintable(item->objectName()));
             // (Qt reports a hidden action as disabled.)
@@ -661,23 +666,41 @@ void TestBrowserWindow::eachHandlerCallsItsOperations()
     QCOMPARE(frmBrowser::instance(), w);
 }
 
-void TestBrowserWindow::aboutItemRunsTheAboutAction()
+void TestBrowserWindow::aboutItemOpensAnotherAboutBoxEveryTime()
 {
     Fixture f;
     frmBrowser *w = f.show();
-    int abouts = 0;
-    frmBrowser::setAboutAction([&abouts] { ++abouts; });
-    w->findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
-    w->findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
-    QCOMPARE(abouts, 2);
-
-    // The item catches nothing: a failure is shown by the forms runtime and the
-    // window carries on.
-    frmBrowser::setAboutAction([] { throw FormsError(7, QStringLiteral("Out of memory")); });
-    w->findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
-    QCOMPARE(f.uncaught, QStringList({"7 Out of memory"}));
+    const auto aboutBoxes = [] {
+        QList<QPointer<suspectra::frmAbout>> boxes;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<suspectra::frmAbout *>(top); box && box->isVisible())
+                boxes << box;
+        }
+        return boxes;
+    };
+    QVERIFY(aboutBoxes().isEmpty());
+    f.child<QAction>("mnuAbout")->trigger();
+    f.child<QAction>("mnuAbout")->trigger();
+    const auto boxes = aboutBoxes();
+    QCOMPARE(boxes.size(), 2);
+    for (const auto &box : boxes) {
+        // Neither owned by the browser window nor blocking it.
+        QCOMPARE(box->parentWidget(), nullptr);
+        QVERIFY(!box->isModal());
+        QCOMPARE(box->frameGeometry().topLeft(), suspectra::frmAbout::startPosition());
+    }
     QVERIFY(w->isVisible());
-    frmBrowser::setAboutAction({});
+    QVERIFY(f.uncaught.isEmpty());
+
+    // Closing the browser window leaves them open; each goes on its own.
+    w->close();
+    QTRY_VERIFY(!frmBrowser::isLoaded());
+    for (const auto &box : boxes) {
+        QVERIFY(box && box->isVisible());
+        box->close();
+    }
+    for (const auto &box : boxes)
+        QTRY_VERIFY(box.isNull());
 }
 
 // --- Single instance ----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // and activation, and how the window and the program end.
 
 #include "frmabout.h"
+#include "frmbrowser.h"
 #include "frmsuspectra.h"
 #include "gamestarter.h"
 #include "launcharea.h"
@@ -107,7 +108,7 @@ private slots:
     void pictureFillsClientUnscaled();
     void programIcon();
     void menuTree();
-    void menuItemsWithoutActionDoNothing();
+    void menuEntriesWithoutActionDoNothing();
     void helpAboutOpensAnotherAboutBoxEveryTime();
     void launchAreaHoldsFocus_data();
     void launchAreaHoldsFocus();
@@ -242,16 +243,18 @@ void TestTitleWindow::menuTree()
                                  "Publisher Catalog", "Publisher Store"}));
 }
 
-void TestTitleWindow::menuItemsWithoutActionDoNothing()
+void TestTitleWindow::menuEntriesWithoutActionDoNothing()
 {
     Fixture f;
     const auto windowsBefore = QApplication::topLevelWidgets().size();
-    for (const char *name : {"mnuFriend", "mnuFree", "mnuNews", "mnuPublisher", "mnuCatalog",
-                             "mnuStore"}) {
+    // The hidden trial item and the separators: even triggered from code,
+    // they open no page and start nothing.
+    for (const char *name : {"mnuTrial", "li2", "li1"}) {
         f.choose(name);
         QCOMPARE(f.quits, 0);
         QCOMPARE(f.starter.calls, 0);
     }
+    QVERIFY(!suspectra::frmBrowser::isLoaded());
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
     QVERIFY(f.window.isVisible());
 }
