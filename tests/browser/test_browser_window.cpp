@@ -7,6 +7,7 @@
 #include "frmabout.h"
 #include "frmbrowser.h"
 #include "graphicalbutton.h"
+#include "menurows.h"
 #include "sitebase.h"
 
 #include <QAction>
@@ -96,16 +97,8 @@ int px(int twips)
     return qRound(twips / 15.0);
 }
 
-struct Entry
-{
-    int level;
-    QString name;
-    QString caption; // "-" for a separator
-    bool shown;
-};
-
 // The menu bar as the window must carry it, in order.
-const QList<Entry> kExpectedMenus = {
+const QList<suspectra::test::MenuRow> kExpectedMenus = {
     {1, "mnuFile", "&File", true},
     {2, "mnuOpen", "&Open...", true},
     {2, "l22", "-", true},
@@ -406,35 +399,22 @@ void TestBrowserWindow::menuBarFollowsItsTable()
 {
     Fixture f;
     frmBrowser *w = f.load();
-    QList<Entry> actual;
+    // The Online menu's entries are held against their own table by
+    // test_browser_online_menu.
+    const QList<suspectra::test::MenuRow> actual =
+        suspectra::test::menuBarRows(w->menuBar(), {QStringLiteral("mnuOnline")});
+    if (QTest::currentTestFailed())
+        return;
     for (QAction *top : w->menuBar()->actions()) {
-        QMenu *menu = top->menu();
-        QVERIFY(menu);
         QVERIFY(top->isEnabled());
-        actual.append({1, menu->objectName(), top->text(), top->isVisible()});
-        // The Online menu's entries are held against their own table by
-        // test_browser_online_menu.
-        if (menu->objectName() == QLatin1String("mnuOnline"))
+        if (top->menu()->objectName() == QLatin1String("mnuOnline"))
             continue;
-        for (QAction *item : menu->actions()) {
-            QVERIFY2(!item->menu(), qPrintable(item->objectName()));
+        for (QAction *item : top->menu()->actions()) {
             // (Qt reports a hidden action as disabled.)
-            QVERIFY(!item->isVisible() || item->isEnabled());
-            QVERIFY(!item->isCheckable());
-            QVERIFY(item->shortcut().isEmpty());
-            actual.append({2, item->objectName(),
-                           item->isSeparator() ? QStringLiteral("-") : item->text(),
-                           item->isVisible()});
+            QVERIFY2(!item->isVisible() || item->isEnabled(), qPrintable(item->objectName()));
         }
     }
-    QCOMPARE(actual.size(), kExpectedMenus.size());
-    for (qsizetype i = 0; i < actual.size(); ++i) {
-        const Entry &a = actual.at(i), &e = kExpectedMenus.at(i);
-        QCOMPARE(a.name, e.name);
-        QCOMPARE(a.level, e.level);
-        QCOMPARE(a.caption, e.caption);
-        QCOMPARE(a.shown, e.shown);
-    }
+    suspectra::test::compareMenuRows(actual, kExpectedMenus);
 }
 
 void TestBrowserWindow::viewMenuShowsOnlyPreviousAndNext()

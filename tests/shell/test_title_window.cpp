@@ -6,6 +6,7 @@
 #include "frmsuspectra.h"
 #include "gamestarter.h"
 #include "launcharea.h"
+#include "menurows.h"
 #include "sitebase.h"
 
 #include <QAction>
@@ -67,16 +68,8 @@ struct Fixture
     int quits = 0;
 };
 
-struct Entry
-{
-    int level;
-    QString name;
-    QString caption; // "-" for a separator
-    bool shown;
-};
-
 // The menu tree as the title window must show it, in order.
-const QList<Entry> kExpectedMenus = {
+const QList<suspectra::test::MenuRow> kExpectedMenus = {
     {1, "mnuFile", "File", true},
     {2, "mnuExit", "Exit Quibb Suspectra", true},
     {1, "mnuOnline", "Online", true},
@@ -202,30 +195,21 @@ void TestTitleWindow::programIcon()
 void TestTitleWindow::menuTree()
 {
     Fixture f;
-    QList<Entry> actual;
-    for (QAction *top : f.window.menuBar()->actions()) {
-        QMenu *menu = top->menu();
-        QVERIFY(menu);
-        actual.append({1, menu->objectName(), top->text(), top->isVisible()});
-        for (QAction *item : menu->actions()) {
-            QVERIFY2(!item->menu(), qPrintable(item->objectName()));
-            QVERIFY(item->isSeparator() || !item->isVisible() || item->isEnabled());
-            QVERIFY(!item->isCheckable());
-            QVERIFY(item->shortcut().isEmpty());
-            QVERIFY(!item->text().contains('&'));
-            actual.append({2, item->objectName(),
-                           item->isSeparator() ? QStringLiteral("-") : item->text(),
-                           item->isVisible()});
-        }
+    const QList<suspectra::test::MenuRow> actual = suspectra::test::menuBarRows(f.window.menuBar());
+    if (QTest::currentTestFailed())
+        return;
+    for (const auto &row : actual) {
+        // No caption carries an access key, and only the menus have entries.
+        QVERIFY2(!row.caption.contains('&'), qPrintable(row.name));
+        QVERIFY2(row.level <= 2, qPrintable(row.name));
     }
-    QCOMPARE(actual.size(), kExpectedMenus.size());
-    for (qsizetype i = 0; i < actual.size(); ++i) {
-        const Entry &a = actual.at(i), &e = kExpectedMenus.at(i);
-        QCOMPARE(a.name, e.name);
-        QCOMPARE(a.level, e.level);
-        QCOMPARE(a.caption, e.caption);
-        QCOMPARE(a.shown, e.shown);
+    for (QAction *item : f.window.findChildren<QAction *>()) {
+        if (!item->menu() && !item->isSeparator() && item->isVisible())
+            QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
     }
+    suspectra::test::compareMenuRows(actual, kExpectedMenus);
+    if (QTest::currentTestFailed())
+        return;
 
     // What the open Online menu shows: the hidden item takes no room.
     QMenu *online = f.window.findChild<QMenu *>(QStringLiteral("mnuOnline"));
