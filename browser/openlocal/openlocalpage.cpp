@@ -4,8 +4,6 @@
 #include "formserror.h"
 #include "opener.h"
 
-#include <exception>
-#include <new>
 #include <optional>
 
 namespace suspectra {
@@ -38,22 +36,6 @@ enum Step {
     GiveUpOpener,
     Done
 };
-
-// The failure in flight, whatever its kind, as a number and a description.
-FormsError currentFailure()
-{
-    try {
-        throw;
-    } catch (const FormsError &e) {
-        return e;
-    } catch (const std::bad_alloc &) {
-        return FormsError(7, QStringLiteral("Out of memory"));
-    } catch (const std::exception &e) {
-        return FormsError(51, QStringLiteral("Internal error: %1").arg(QString::fromLocal8Bit(e.what())));
-    } catch (...) {
-        return FormsError(51, QStringLiteral("Internal error"));
-    }
-}
 
 Opener &held(Opener *opener)
 {
@@ -108,7 +90,7 @@ void openLocalPage(const std::function<Opener *()> &takeOpener,
                 ++step;
                 continue;
             } catch (...) {
-                failure = currentFailure();
+                failure = forms::currentFailure();
             }
             if (failure->number() == Opener::CancelError)
                 return;

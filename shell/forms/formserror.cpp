@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <new>
+
 namespace suspectra::forms {
 
 namespace {
@@ -26,6 +28,21 @@ void showInBox(const FormsError &error)
 
 } // namespace
 
+FormsError currentFailure()
+{
+    try {
+        throw;
+    } catch (const FormsError &e) {
+        return e;
+    } catch (const std::bad_alloc &) {
+        return FormsError(7, QStringLiteral("Out of memory"));
+    } catch (const std::exception &e) {
+        return FormsError(51, QStringLiteral("Internal error: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        return FormsError(51, QStringLiteral("Internal error"));
+    }
+}
+
 void reportUncaught(const FormsError &error)
 {
     if (reporter())
@@ -42,13 +59,8 @@ void runHandler(const std::function<void()> &handler) noexcept
     try {
         try {
             handler();
-        } catch (const FormsError &e) {
-            reportUncaught(e);
-        } catch (const std::bad_alloc &) {
-            reportUncaught(FormsError(7, QStringLiteral("Out of memory")));
-        } catch (const std::exception &e) {
-            reportUncaught(FormsError(51, QStringLiteral("Internal error: %1")
-                                              .arg(QString::fromLocal8Bit(e.what()))));
+        } catch (const std::exception &) {
+            reportUncaught(currentFailure());
         }
     } catch (...) {
     }

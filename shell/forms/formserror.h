@@ -58,6 +58,11 @@ bool errorsIgnored(Step &&step) noexcept
     }
 }
 
+// The failure being handled, as a number and a description, whatever its kind;
+// call it only inside a catch block. A failure of our own keeps its number; any
+// other gets the number the forms runtime gives such a failure.
+FormsError currentFailure();
+
 // Shows a failure that no handler caught. The program goes on.
 void reportUncaught(const FormsError &error);
 
