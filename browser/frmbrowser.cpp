@@ -25,6 +25,9 @@
 namespace suspectra {
 
 using forms::errorsIgnored;
+using forms::kTwipsPerPixel;
+using forms::twipsRect;
+using forms::twipsToPixels;
 using forms::runHandler;
 
 QPointer<frmBrowser> frmBrowser::s_instance;
@@ -35,16 +38,6 @@ frmBrowser::ControlFactory &controlFactory()
 {
     static frmBrowser::ControlFactory factory;
     return factory;
-}
-
-int px(int twips)
-{
-    return qRound(float(twips) / kTwipsPerPixel);
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
 }
 
 const QColor kTeal(0, 128, 128);
@@ -256,8 +249,10 @@ frmBrowser::frmBrowser()
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         origin = screen->geometry().topLeft();
     const int menuHeight = menuBar()->sizeHint().height();
-    setGeometry(QRect(origin + QPoint(px(designLeft), px(designTop) - menuHeight),
-                      QSize(px(designClientWidth), px(designClientHeight) + menuHeight)));
+    const QPoint clientPlace(twipsToPixels(designLeft), twipsToPixels(designTop));
+    setGeometry(QRect(origin + clientPlace - QPoint(0, menuHeight),
+                      QSize(twipsToPixels(designClientWidth),
+                            twipsToPixels(designClientHeight) + menuHeight)));
 
     m_txtURL->setFocus();
 }

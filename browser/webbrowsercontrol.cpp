@@ -10,7 +10,7 @@ namespace {
 
 int toPixels(float twips)
 {
-    const float pixels = std::round(twips / kTwipsPerPixel);
+    const float pixels = std::round(twips / forms::kTwipsPerPixel);
     if (!std::isfinite(twips) || twips < 0.0f || pixels > float(QWIDGETSIZE_MAX))
         throw forms::FormsError(browsererrors::InvalidPropertyValue,
                                 QStringLiteral("Invalid property value"));

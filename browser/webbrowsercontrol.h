@@ -3,10 +3,9 @@
 #include <QString>
 #include <QWidget>
 
-namespace suspectra {
+#include "twips.h"
 
-// The browser window and its controls are laid out in twips, 15 to a pixel.
-constexpr float kTwipsPerPixel = 15.0f;
+namespace suspectra {
 
 // Numbers of the failures the browser control raises itself.
 namespace browsererrors {

@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <QPixmap>
 
+#include "twips.h"
+
 #include <functional>
 
 namespace suspectra {
@@ -31,9 +33,8 @@ public:
 
     LaunchArea *launchArea() const { return OLE1; }
 
-    // The launch area's place over the picture, in pixels of the client area
-    // (1560, 1440, 2895 x 3135 twips at 15 twips a pixel).
-    static QRect launchAreaRect() { return QRect(104, 96, 193, 209); }
+    // The launch area's place over the picture, in pixels of the client area.
+    static QRect launchAreaRect() { return forms::twipsRect(1560, 1440, 2895, 3135); }
     static constexpr int clientWidth = 400;
     static constexpr int clientHeight = 400;
 

@@ -1,6 +1,7 @@
 #include "frmabout.h"
 
 #include "formserror.h"
+#include "twips.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -14,16 +15,9 @@ namespace suspectra {
 
 namespace {
 
-// The design is laid out in twips, 15 to a pixel.
-constexpr int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
-QRect design(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
+// The design's places and sizes are in twips.
+using forms::twipsRect;
+using forms::twipsToPixels;
 
 // "MS Sans Serif", the classic dialog font of the design, is not available
 // here: Liberation Sans is the nearest match in shape and width, so the texts
@@ -167,38 +161,38 @@ frmAbout::frmAbout(const SysInfoServices &services)
     picIcon = new PictureBox(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setPicture(QPixmap(QStringLiteral(":/about/picicon.jpg")));
-    picIcon->move(px(240), px(240));
+    picIcon->move(twipsToPixels(240), twipsToPixels(240));
 
     lblTitle = makeLabel(this, "lblTitle", QStringLiteral("Quibb Suspectra"),
-                         design(1920, 240, 3165, 360));
+                         twipsRect(1920, 240, 3165, 360));
     QFont titleFont(kDialogFontFamily, kTitleFontPoints);
     titleFont.setBold(true);
     lblTitle->setFont(titleFont);
     paintBlack(lblTitle);
 
     lblVersion = makeLabel(this, "lblVersion", QStringLiteral("Version 1.0"),
-                           design(3120, 600, 2205, 225));
+                           twipsRect(3120, 600, 2205, 225));
 
     lblDescription = makeLabel(
         this, "lblDescription",
         QStringLiteral("The Crazy Guessing Game! Try to guess the mystery person the computer "
                        "has selected by choosing attributes from the drop down list and hitting "
                        "the 'guess' button."),
-        design(1920, 1320, 3525, 930));
+        twipsRect(1920, 1320, 3525, 930));
     paintBlack(lblDescription);
 
     lblDisclaimer = makeLabel(
         this, "lblDisclaimer",
         QStringLiteral("Copyright \u00A9 Quibb. All rights reserved. This game may not be "
                        "copied, lent or sold without the written permission of Quibb."),
-        design(255, 2730, 3870, 720));
+        twipsRect(255, 2730, 3870, 720));
     paintBlack(lblDisclaimer);
 
-    cmdOK = makeButton(this, "cmdOK", QStringLiteral("OK"), design(4245, 2625, 1260, 345));
+    cmdOK = makeButton(this, "cmdOK", QStringLiteral("OK"), twipsRect(4245, 2625, 1260, 345));
     // OK is both the default button (Enter) and the cancel button (Esc, see reject()).
     cmdOK->setDefault(true);
     cmdSysInfo = makeButton(this, "cmdSysInfo", QStringLiteral("&System Info..."),
-                            design(4260, 3075, 1245, 345));
+                            twipsRect(4260, 3075, 1245, 345));
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { forms::runHandler([this] { cmdOK_Click(); }); });
     connect(cmdSysInfo, &QPushButton::clicked, this,
@@ -213,12 +207,12 @@ frmAbout::~frmAbout() = default;
 
 QPoint frmAbout::startPosition()
 {
-    return QPoint(px(2340), px(1935));
+    return QPoint(twipsToPixels(2340), twipsToPixels(1935));
 }
 
 QSize frmAbout::clientSize()
 {
-    return QSize(px(5730), px(3555));
+    return QSize(twipsToPixels(5730), twipsToPixels(3555));
 }
 
 void frmAbout::reject()
@@ -240,8 +234,8 @@ void frmAbout::paintEvent(QPaintEvent *event)
     for (const DesignLine &line : Line1) {
         p.setPen(QPen(line.colour, line.width, Qt::SolidLine, Qt::FlatCap));
         const double offset = line.width % 2 ? 0.5 : 0.0; // a 1-pixel line on whole pixels
-        p.drawLine(QPointF(px(line.from.x()), px(line.from.y()) + offset),
-                   QPointF(px(line.to.x()), px(line.to.y()) + offset));
+        p.drawLine(QPointF(twipsToPixels(line.from.x()), twipsToPixels(line.from.y()) + offset),
+                   QPointF(twipsToPixels(line.to.x()), twipsToPixels(line.to.y()) + offset));
     }
 }
 
