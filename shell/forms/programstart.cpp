@@ -1,5 +1,7 @@
 #include "programstart.h"
 
+#include "fileio.h"
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -40,21 +42,6 @@ void closeDescriptorsExcept(int keepA, int keepB)
         if (fd != keepA && fd != keepB)
             close(int(fd));
     }
-}
-
-bool writeAll(int fd, const void *data, size_t size)
-{
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 ssize_t readAll(int fd, void *data, size_t size)

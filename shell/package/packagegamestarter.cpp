@@ -1,5 +1,6 @@
 #include "packagegamestarter.h"
 
+#include "fileio.h"
 #include "gamepackage.h"
 #include "programstart.h"
 
@@ -44,27 +45,6 @@ void closeIfOpen(int fd)
 {
     if (fd >= 0)
         ::close(fd);
-}
-
-// Writes all of `program` to `fd`; false with errno set when it cannot.
-bool writeAll(int fd, const QByteArray &program)
-{
-    const char *p = program.constData();
-    qsizetype left = program.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 // A second descriptor for the same file, open for reading only. The program
@@ -166,7 +146,8 @@ bool PackageGameStarter::startFrom(ProgramFile kind, const QByteArray &program, 
         closeIfOpen(fds.run);
         return false;
     }
-    const bool written = writeAll(fds.write, program);
+    const bool written =
+        forms::writeAll(fds.write, program.constData(), std::size_t(program.size()));
     const int writeError = errno;
     const bool closed = ::close(fds.write) == 0;
     if (!written || !closed) {
