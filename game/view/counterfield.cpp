@@ -92,10 +92,14 @@ void CounterField::mousePress(const QPointF &p)
     m_dragging = true;
 }
 
-void CounterField::mouseMove(const QPointF &p)
+bool CounterField::mouseMove(const QPointF &p)
 {
-    if (m_dragging)
-        m_caret = boundaryAt(p.x());
+    if (!m_dragging)
+        return false;
+    const int caret = boundaryAt(p.x());
+    const bool changed = caret != m_caret;
+    m_caret = caret;
+    return changed;
 }
 
 void CounterField::mouseRelease()

@@ -44,7 +44,8 @@ public:
     // nearest the pointer, moving with the button held extends the selection from
     // there, and a double-click selects the whole number.
     void mousePress(const QPointF &p);
-    void mouseMove(const QPointF &p);
+    // Returns whether the selection changed, and so needs drawing again.
+    bool mouseMove(const QPointF &p);
     void mouseRelease();
     bool isDragging() const { return m_dragging; }
     void selectAll();

@@ -414,13 +414,8 @@ void GameWindow::mouseReleaseEvent(QMouseEvent *event)
 void GameWindow::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF s = widgetToStage(event->position());
-    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
-        const int start = m_selecting->selectionStart();
-        const int end = m_selecting->selectionEnd();
-        m_selecting->mouseMove(s);
-        if (m_selecting->selectionStart() != start || m_selecting->selectionEnd() != end)
-            update();
-    }
+    if (m_selecting && (event->buttons() & Qt::LeftButton) && m_selecting->mouseMove(s))
+        update();
     if (FComboBoxSymbol *open = openList()) {
         const int before = open->model().selectedIndex();
         const int top = open->firstVisibleRow();
