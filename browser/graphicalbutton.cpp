@@ -1,5 +1,7 @@
 #include "graphicalbutton.h"
 
+#include "classicedge.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,16 +17,6 @@ const QColor kHighlight(255, 255, 255);
 const QColor kLight(223, 223, 223);
 const QColor kShadow(128, 128, 128);
 const QColor kDarkShadow(0, 0, 0);
-
-void drawEdge(QPainter &p, QRect r, const QColor &topLeft, const QColor &bottomRight)
-{
-    p.setPen(topLeft);
-    p.drawLine(r.topLeft(), r.topRight() - QPoint(1, 0));
-    p.drawLine(r.topLeft(), r.bottomLeft() - QPoint(0, 1));
-    p.setPen(bottomRight);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
-}
 
 } // namespace
 
@@ -60,10 +52,10 @@ void GraphicalButton::paintEvent(QPaintEvent *)
 
     const bool down = isDown() || isChecked();
     if (down) {
-        drawEdge(p, r, kShadow, kShadow);
+        forms::drawEdgeRing(p, r, kShadow, kShadow);
     } else {
-        drawEdge(p, r, kHighlight, kDarkShadow);
-        drawEdge(p, r.adjusted(1, 1, -1, -1), kLight, kShadow);
+        forms::drawEdgeRing(p, r, kHighlight, kDarkShadow);
+        forms::drawEdgeRing(p, r.adjusted(1, 1, -1, -1), kLight, kShadow);
     }
 
     // The picture sits in the middle of the button and is pressed in with it.

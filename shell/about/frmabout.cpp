@@ -1,5 +1,6 @@
 #include "frmabout.h"
 
+#include "classicedge.h"
 #include "formserror.h"
 #include "twips.h"
 
@@ -114,23 +115,12 @@ void PictureBox::setPicture(const QPixmap &picture)
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const int w = width(), h = height();
     // The classic sunken edge: shadow over dark shadow at the top and left,
     // highlight over light at the bottom and right.
     const QColor shadow(0x80, 0x80, 0x80), darkShadow(0x40, 0x40, 0x40);
     const QColor highlight(0xFF, 0xFF, 0xFF), light(0xD4, 0xD0, 0xC8);
-    p.setPen(highlight);
-    p.drawLine(0, h - 1, w - 1, h - 1);
-    p.drawLine(w - 1, 0, w - 1, h - 1);
-    p.setPen(shadow);
-    p.drawLine(0, 0, w - 2, 0);
-    p.drawLine(0, 0, 0, h - 2);
-    p.setPen(light);
-    p.drawLine(1, h - 2, w - 2, h - 2);
-    p.drawLine(w - 2, 1, w - 2, h - 2);
-    p.setPen(darkShadow);
-    p.drawLine(1, 1, w - 3, 1);
-    p.drawLine(1, 1, 1, h - 3);
+    forms::drawEdgeRing(p, rect(), shadow, highlight);
+    forms::drawEdgeRing(p, rect().adjusted(1, 1, -1, -1), darkShadow, light);
     p.fillRect(rect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth), Qt::white);
     p.drawPixmap(borderWidth, borderWidth, m_picture);
 }
