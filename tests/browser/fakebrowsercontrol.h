@@ -16,8 +16,9 @@ class FakeBrowserControl : public WebBrowserControl
 public:
     static constexpr qint32 failureNumber = 440;
 
-    explicit FakeBrowserControl(QWidget *parent = nullptr)
+    explicit FakeBrowserControl(QWidget *parent = nullptr, const QStringList &failing = {})
         : WebBrowserControl(parent)
+        , failing(failing.begin(), failing.end())
     {
         setFocusPolicy(Qt::StrongFocus);
     }

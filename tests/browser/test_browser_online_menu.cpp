@@ -6,6 +6,7 @@
 #include "formserror.h"
 #include "frmbrowser.h"
 #include "sitebase.h"
+#include "uncaughtrecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -88,14 +89,8 @@ struct Fixture
 {
     explicit Fixture(QStringList failing = {})
     {
-        frmBrowser::setControlFactory([failing](QWidget *parent) {
-            auto *control = new FakeBrowserControl(parent);
-            control->failing = QSet<QString>(failing.begin(), failing.end());
-            return control;
-        });
-        suspectra::forms::setUncaughtReporter([this](const FormsError &e) {
-            uncaught << QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
-        });
+        frmBrowser::setControlFactory(
+            [failing](QWidget *parent) { return new FakeBrowserControl(parent, failing); });
         window = frmBrowser::instance();
         window->show();
         window->activateWindow();
@@ -105,7 +100,6 @@ struct Fixture
     }
     ~Fixture()
     {
-        suspectra::forms::setUncaughtReporter({});
         if (auto *popup = QApplication::activePopupWidget())
             popup->close();
         if (window) {
@@ -132,6 +126,7 @@ struct Fixture
 
     QPointer<frmBrowser> window;
     QStringList uncaught;
+    suspectra::test::UncaughtRecorder recordUncaught{uncaught};
 };
 
 // What an open menu shows, top to bottom: hidden entries take no room.

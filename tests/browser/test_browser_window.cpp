@@ -8,6 +8,7 @@
 #include "frmbrowser.h"
 #include "graphicalbutton.h"
 #include "menurows.h"
+#include "uncaughtrecorder.h"
 #include "sitebase.h"
 
 #include <QAction>
@@ -39,18 +40,11 @@ struct Fixture
 {
     explicit Fixture(QStringList failing = {})
     {
-        frmBrowser::setControlFactory([failing](QWidget *parent) {
-            auto *control = new FakeBrowserControl(parent);
-            control->failing = QSet<QString>(failing.begin(), failing.end());
-            return control;
-        });
-        suspectra::forms::setUncaughtReporter([this](const FormsError &e) {
-            uncaught << QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
-        });
+        frmBrowser::setControlFactory(
+            [failing](QWidget *parent) { return new FakeBrowserControl(parent, failing); });
     }
     ~Fixture()
     {
-        suspectra::forms::setUncaughtReporter({});
         if (frmBrowser::isLoaded()) {
             QPointer<frmBrowser> window = frmBrowser::instance();
             window->close();
@@ -84,6 +78,7 @@ struct Fixture
 
     QPointer<frmBrowser> window;
     QStringList uncaught;
+    suspectra::test::UncaughtRecorder recordUncaught{uncaught};
 };
 
 QString home()

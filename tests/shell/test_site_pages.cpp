@@ -7,6 +7,7 @@
 #include "frmbrowser.h"
 #include "frmsuspectra.h"
 #include "sitebase.h"
+#include "uncaughtrecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,9 +30,6 @@ struct Fixture
     explicit Fixture(QStringList failing = {})
     {
         setFailing(failing);
-        suspectra::forms::setUncaughtReporter([this](const FormsError &e) {
-            uncaught << QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
-        });
         title.setQuitStep([this] { ++quits; });
         title.show();
         title.activateWindow();
@@ -40,7 +38,6 @@ struct Fixture
     }
     ~Fixture()
     {
-        suspectra::forms::setUncaughtReporter({});
         frmBrowser::setControlFactory({});
         if (frmBrowser::isLoaded()) {
             QPointer<frmBrowser> window = frmBrowser::instance();
@@ -54,10 +51,8 @@ struct Fixture
         frmBrowser::setControlFactory([this, failing](QWidget *parent) -> suspectra::WebBrowserControl * {
             if (refuseLoad)
                 throw FormsError(7, QStringLiteral("Out of memory"));
-            auto *control = new FakeBrowserControl(parent);
-            control->failing = QSet<QString>(failing.begin(), failing.end());
             ++loads;
-            return control;
+            return new FakeBrowserControl(parent, failing);
         });
     }
 
@@ -85,6 +80,7 @@ struct Fixture
     int loads = 0;
     bool refuseLoad = false;
     QStringList uncaught;
+    suspectra::test::UncaughtRecorder recordUncaught{uncaught};
 };
 
 // What a freshly loaded browser window asks of its control before the page
