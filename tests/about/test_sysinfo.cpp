@@ -50,6 +50,11 @@ struct Fixtures
     {
         for (const QString &file : {tool, intl, folder + "/MSINFO32.EXE"})
             QVERIFY(writeFile(file, "#!/bin/true\n"));
+        // The tool under names that only the working folder (this folder,
+        // while the button is pressed) would give it.
+        // (QDir::filePath would take ":x" for a resource and leave it alone.)
+        for (const char *file : {"/:x/MSINFO32.EXE", "/rel/MSINFO32.EXE"})
+            QVERIFY(writeFile(dir.path() + file, "#!/bin/true\n"));
         QVERIFY(QDir().mkpath(empty));
         QVERIFY(QDir().mkpath(dirOnly + "/MSINFO32.EXE"));
         // The tool's path stretched to 1023 and 1024 characters: extra slashes
@@ -173,6 +178,10 @@ void TestSysInfo::systemInfoStartsTheToolTheRegistryNamesOrSaysItIsUnavailable_d
     QTest::newRow("a path beyond ASCII")
         << Store::File << kHeader + kLookup1 + "\"PATH\"=\"{INTL}\"\n" << QStringList{"{INTL}"}
         << false;
+    QTest::newRow("lookup 2 a folder beginning with \":\" is not looked for in the working folder")
+        << Store::File << kHeader + kLookup2 + "\"MSINFO\"=\":x\"\n" << none << true;
+    QTest::newRow("lookup 2 a relative folder is not looked for in the working folder")
+        << Store::File << kHeader + kLookup2 + "\"MSINFO\"=\"rel\"\n" << none << true;
 }
 
 void TestSysInfo::systemInfoStartsTheToolTheRegistryNamesOrSaysItIsUnavailable()
@@ -203,7 +212,10 @@ void TestSysInfo::systemInfoStartsTheToolTheRegistryNamesOrSaysItIsUnavailable()
     suspectra::test::RecordingStarter starter;
     suspectra::test::RecordingMessages messages;
     frmAbout box({&registry, &starter, &messages});
+    const QString savedFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(f.dir.path()));
     box.findChild<QPushButton *>(QStringLiteral("cmdSysInfo"))->click();
+    QDir::setCurrent(savedFolder);
 
     QCOMPARE(starter.started, started);
     QCOMPARE(messages.shown, message ? QStringList{kUnavailable} : QStringList{});
@@ -281,7 +293,7 @@ void TestSysInfo::aValueOfNoBytesRaisesTheInvalidArgumentErrorAndClosesTheKey()
 void TestSysInfo::theToolIsStartedAsAProgramOfItsOwn_data()
 {
     QTest::addColumn<QString>("store");
-    QTest::addColumn<QString>("workingFolder");
+    QTest::addColumn<QString>("workingFolder"); // "planted": one holding the probe as ":tool" and ":x/MSINFO32.EXE"
     QTest::addColumn<QString>("program"); // what started, or empty: nothing, and the message
 
     const QString probe = QStringLiteral(PROBE_PATH);
@@ -293,6 +305,12 @@ void TestSysInfo::theToolIsStartedAsAProgramOfItsOwn_data()
         << folder + "/MSINFO32.EXE";
     QTest::newRow("a relative path is not looked for in the working folder")
         << kHeader + kLookup1 + "\"PATH\"=\"MSINFO32.EXE\"\n" << folder << QString();
+    // Qt takes a name beginning with ":" for one of its resources, and so for
+    // absolute; the system takes it for a name in the working folder.
+    QTest::newRow("a path beginning with \":\" does not run the working folder's program")
+        << kHeader + kLookup1 + "\"PATH\"=\":tool\"\n" << "planted" << QString();
+    QTest::newRow("a folder beginning with \":\" does not run the working folder's program")
+        << kHeader + kLookup2 + "\"MSINFO\"=\":x\"\n" << "planted" << QString();
 }
 
 void TestSysInfo::theToolIsStartedAsAProgramOfItsOwn()
@@ -305,6 +323,14 @@ void TestSysInfo::theToolIsStartedAsAProgramOfItsOwn()
     QVERIFY(writeFile(f.store, store.toUtf8()));
     const QString report = f.dir.filePath("report");
     qputenv("SYSINFO_PROBE_REPORT", QFile::encodeName(report));
+    if (workingFolder == "planted") {
+        workingFolder = f.dir.filePath("planted");
+        for (const char *name : {"/:tool", "/:x/MSINFO32.EXE"}) {
+            const QString copy = workingFolder + name;
+            QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+            QVERIFY(QFile::copy(QStringLiteral(PROBE_PATH), copy));
+        }
+    }
     const QString savedFolder = QDir::currentPath();
     if (!workingFolder.isEmpty())
         QVERIFY(QDir::setCurrent(workingFolder));
