@@ -242,6 +242,8 @@ void frmAbout::cmdSysInfo_Click()
 void frmAbout::StartSysInfo()
 {
     try {
+        // Both lookups read the store as one: a press reads the file once.
+        const registry::Registry::Snapshot snapshot(*m_services.registry);
         QString toolPath;
         if (GetKeyValue(registry::HKEY_LOCAL_MACHINE, kToolKey, kToolValue, toolPath)) {
             // The path is used as the registry gives it, without testing it first.

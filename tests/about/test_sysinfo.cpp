@@ -12,9 +12,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using suspectra::frmAbout;
 using namespace suspectra::registry;
@@ -106,6 +110,7 @@ private slots:
     void keyValuesReadAsTextByType_data();
     void keyValuesReadAsTextByType();
     void aValueOfNoBytesRaisesTheInvalidArgumentErrorAndClosesTheKey();
+    void eachPressReadsTheStoreOnceForBothLookups();
     void theToolIsStartedAsAProgramOfItsOwn_data();
     void theToolIsStartedAsAProgramOfItsOwn();
     void theMessageIsAPlainBoxTitledWithTheApplication();
@@ -287,6 +292,52 @@ void TestSysInfo::aValueOfNoBytesRaisesTheInvalidArgumentErrorAndClosesTheKey()
     } catch (const suspectra::forms::FormsError &e) {
         QCOMPARE(e.number(), 5);
     }
+    QCOMPARE(registry.openKeyCount(), 0);
+}
+
+void TestSysInfo::eachPressReadsTheStoreOnceForBothLookups()
+{
+    Fixtures f;
+    // Lookup 1's key without its value: both lookups are made. Its value
+    // appears after the first press.
+    const QString lookup2 = kLookup2 + "\"MSINFO\"=\"{FOLDER}\"\n";
+    QVERIFY(writeFile(f.store, f.expand(kHeader + kLookup1 + lookup2).toUtf8()));
+
+    // The system reports each opening of the file. Closings are watched too:
+    // two opens in a row, with nothing between, would be reported as one.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(f.store).constData(), IN_OPEN | IN_CLOSE)
+            >= 0);
+    auto opens = [watch] {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (qsizetype at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                count += (event->mask & IN_OPEN) ? 1 : 0;
+                at += qsizetype(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    };
+
+    Registry registry(f.store);
+    suspectra::test::RecordingStarter starter;
+    suspectra::test::RecordingMessages messages;
+    frmAbout box({&registry, &starter, &messages});
+    auto *sysInfo = box.findChild<QPushButton *>(QStringLiteral("cmdSysInfo"));
+    opens(); // the writing
+    sysInfo->click();
+    QCOMPARE(opens(), 1);
+    QCOMPARE(starter.started, QStringList{f.folder + "/MSINFO32.EXE"});
+
+    QVERIFY(writeFile(f.store, f.expand(kHeader + kLookup1 + "\"PATH\"=\"{TOOL}\"\n" + lookup2).toUtf8()));
+    opens();
+    sysInfo->click();
+    QCOMPARE(opens(), 1);
+    QCOMPARE(starter.started.value(1), f.tool); // the next press reads the store again
     QCOMPARE(registry.openKeyCount(), 0);
 }
 
