@@ -68,11 +68,22 @@ void openAndClose(bool bare)
         std::fprintf(stderr, "a box was not deleted\n");
 }
 
+// The offscreen platform says for every box that it cannot raise a window;
+// the figures would drown in it.
+QtMessageHandler otherMessages = nullptr;
+
+void quietAboutRaising(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (!text.startsWith(QLatin1String("This plugin does not support raise()")))
+        otherMessages(type, context, text);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    otherMessages = qInstallMessageHandler(quietAboutRaising);
     int boxes = 120;
     bool bare = false;
     for (int i = 1; i < argc; ++i) {
