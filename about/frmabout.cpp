@@ -5,9 +5,9 @@
 #include "twips.h"
 
 #include <QCloseEvent>
-#include <QPaintEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -260,7 +260,8 @@ void frmAbout::cmdSysInfo_Click()
 void frmAbout::StartSysInfo()
 {
     try {
-        // Both lookups read the store as one: a press reads the file once.
+        // Both lookups read the store as one: a press reads the file once. The
+        // snapshot ends with this block, before any message shows.
         const registry::Registry::Snapshot snapshot(*m_services.registry);
         QString toolPath;
         if (GetKeyValue(registry::HKEY_LOCAL_MACHINE, kToolKey, kToolValue, toolPath)) {
