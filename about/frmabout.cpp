@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -78,6 +79,21 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
+// The seal icon and the picture, made once for the process and shared by every
+// box. Qt caches what it draws from an icon under that icon object's own key,
+// so an icon made afresh for each box would add to the cache with each one.
+const QIcon &sealIcon()
+{
+    static const QIcon icon(QStringLiteral(":/about/about.ico"));
+    return icon;
+}
+
+const QPixmap &pictureMiniature()
+{
+    static const QPixmap picture(QStringLiteral(":/about/picicon.jpg"));
+    return picture;
+}
+
 // Closes an open registry key however the routine that opened it is left.
 class KeyCloser
 {
@@ -131,7 +147,7 @@ frmAbout::frmAbout(const SysInfoServices &services)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Quibb Suspectra"));
-    setWindowIcon(QIcon(QStringLiteral(":/about/about.ico")));
+    setWindowIcon(sealIcon());
     // A fixed dialog frame with its close box and system menu, nothing to
     // minimise or maximise. A tool window gets no task-bar button.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -142,15 +158,16 @@ frmAbout::frmAbout(const SysInfoServices &services)
     setFixedSize(clientSize());
     move(startPosition());
 
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    // The white background is painted, not set in the palette: the buttons
+    // would inherit such a palette, and the style caches the pictures of its
+    // buttons under their palette's key, which a palette of each box's own
+    // makes new for each box.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(QFont(kDialogFontFamily, kDialogFontPoints));
 
     picIcon = new PictureBox(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
-    picIcon->setPicture(QPixmap(QStringLiteral(":/about/picicon.jpg")));
+    picIcon->setPicture(pictureMiniature());
     picIcon->move(twipsToPixels(240), twipsToPixels(240));
 
     lblTitle = makeLabel(this, "lblTitle", QStringLiteral("Quibb Suspectra"),
@@ -221,6 +238,7 @@ void frmAbout::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
     QPainter p(this);
+    p.fillRect(event->rect(), Qt::white);
     for (const DesignLine &line : Line1) {
         p.setPen(QPen(line.colour, line.width, Qt::SolidLine, Qt::FlatCap));
         const double offset = line.width % 2 ? 0.5 : 0.0; // a 1-pixel line on whole pixels
@@ -242,6 +260,9 @@ void frmAbout::cmdSysInfo_Click()
 void frmAbout::StartSysInfo()
 {
     try {
+        // Both lookups read the store as one: a press reads the file once. The
+        // snapshot ends with this block, before any message shows.
+        const registry::Registry::Snapshot snapshot(*m_services.registry);
         QString toolPath;
         if (GetKeyValue(registry::HKEY_LOCAL_MACHINE, kToolKey, kToolValue, toolPath)) {
             // The path is used as the registry gives it, without testing it first.

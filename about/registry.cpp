@@ -9,6 +9,18 @@ Registry::Registry(QString storePath)
 {
 }
 
+Registry::Snapshot::Snapshot(Registry &registry)
+    : m_registry(registry)
+{
+    ++m_registry.m_snapshots;
+}
+
+Registry::Snapshot::~Snapshot()
+{
+    if (--m_registry.m_snapshots == 0)
+        m_registry.m_held.reset();
+}
+
 qint32 Registry::openKey(Key root, const QByteArray &subKey, quint32 options, quint32 access,
                          Key *result)
 {
@@ -25,7 +37,14 @@ qint32 Registry::openKey(Key root, const QByteArray &subKey, quint32 options, qu
     QString path = QStringLiteral("HKEY_LOCAL_MACHINE");
     if (!subKey.isEmpty())
         path += u'\\' + QString::fromLocal8Bit(subKey);
-    auto values = RegistryStore::fromFile(m_storePath).values(path);
+    std::optional<QHash<QString, Value>> values;
+    if (m_snapshots > 0) {
+        if (!m_held)
+            m_held = RegistryStore::fromFile(m_storePath);
+        values = m_held->values(path);
+    } else {
+        values = RegistryStore::fromFile(m_storePath).values(path);
+    }
     if (!values)
         return ERROR_FILE_NOT_FOUND;
 

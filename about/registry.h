@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 
 namespace suspectra::registry {
 
@@ -39,13 +40,29 @@ constexpr qint32 ERROR_MORE_DATA = 234;
 // the registry refuses it to a user who may only read the keys.
 //
 // Each open reads the file afresh, so a changed store counts from the next
-// open on; an open key keeps what the file held when it was opened.
+// open on; an open key keeps what the file held when it was opened. Opens that
+// belong together can share one read: see Snapshot.
 class Registry
 {
 public:
     explicit Registry(QString storePath);
 
     const QString &storePath() const { return m_storePath; }
+
+    // While a snapshot lasts, the opens read the file once, at the first of
+    // them, and all see the store as it was then. The next open after the last
+    // snapshot ends reads the file afresh.
+    class Snapshot
+    {
+    public:
+        explicit Snapshot(Registry &registry);
+        ~Snapshot();
+        Snapshot(const Snapshot &) = delete;
+        Snapshot &operator=(const Snapshot &) = delete;
+
+    private:
+        Registry &m_registry;
+    };
 
     // Opens `subKey` (parts separated by "\", in the local 8-bit encoding)
     // under `root`. `options` must be 0. On failure `*result` is 0.
@@ -71,6 +88,8 @@ private:
     };
 
     QString m_storePath;
+    int m_snapshots = 0;                 // how many snapshots last
+    std::optional<RegistryStore> m_held; // the store they read, once read
     std::map<Key, OpenKey> m_open;
     Key m_nextHandle = 1;
 };

@@ -2,8 +2,15 @@
 
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringList>
+#include <QStringTokenizer>
 #include <QtEndian>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace suspectra::registry {
 
@@ -25,15 +32,11 @@ bool isHeader(QStringView line)
     return t == u"Windows Registry Editor Version 5.00" || t == u"REGEDIT4";
 }
 
-// A complete key path with no empty part, case-folded; empty when malformed.
-QString keyPathOf(QStringView inner)
+// A key path with an empty part is malformed.
+bool hasEmptyPart(QStringView path)
 {
-    const QStringList parts = inner.toString().split(u'\\');
-    for (const QString &p : parts) {
-        if (p.isEmpty())
-            return {};
-    }
-    return RegistryStore::foldName(parts.join(u'\\'));
+    return path.isEmpty() || path.startsWith(u'\\') || path.endsWith(u'\\')
+           || path.contains(u"\\\\");
 }
 
 // Reads a quoted text from `pos` (which is at the opening quote), undoing the
@@ -93,13 +96,13 @@ std::optional<quint32> parseHexNumber(QStringView digits, int maxDigits)
     return n;
 }
 
-std::optional<QByteArray> parseByteList(const QString &list)
+std::optional<QByteArray> parseByteList(QStringView list)
 {
     QByteArray bytes;
     if (list.trimmed().isEmpty())
         return bytes;
-    for (const QString &token : list.split(u',')) {
-        const auto b = parseHexNumber(QStringView(token).trimmed(), 2);
+    for (const QStringView token : list.tokenize(u',')) {
+        const auto b = parseHexNumber(token.trimmed(), 2);
         if (!b)
             return std::nullopt;
         bytes.append(char(*b));
@@ -118,51 +121,188 @@ QStringView withoutContinuation(QStringView line)
     return t.endsWith(u'\\') ? t.chopped(1) : t;
 }
 
+// The lines of a text as they come, without the "\r" of a CRLF line end. A
+// text of n line feeds has n + 1 lines.
+class LineReader
+{
+public:
+    explicit LineReader(QStringView text)
+        : m_text(text)
+    {
+    }
+    bool atEnd() const { return m_pos > m_text.size(); }
+    QStringView peek() const { return lineAt(m_pos).first; }
+    QStringView next()
+    {
+        const auto [line, after] = lineAt(m_pos);
+        m_pos = after;
+        return line;
+    }
+
+private:
+    std::pair<QStringView, qsizetype> lineAt(qsizetype pos) const
+    {
+        qsizetype end = m_text.indexOf(u'\n', pos);
+        if (end < 0)
+            end = m_text.size();
+        QStringView line = m_text.mid(pos, end - pos);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        return {line, end + 1};
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+// The value of a value line's data (what follows "="), or nothing when it is
+// malformed. A binary list may go on over the following lines, which are then
+// taken from `lines`.
+std::optional<Value> parseData(QStringView data, LineReader &lines)
+{
+    if (data.startsWith(u'"')) {
+        qsizetype end = 0;
+        const auto str = readQuoted(data, end);
+        if (str && onlySpaceFrom(data, end))
+            return Value{REG_SZ, str->toLocal8Bit() + QByteArray(1, '\0')};
+        return std::nullopt;
+    }
+    if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
+        const auto number = parseHexNumber(data.mid(6).trimmed(), 8);
+        if (!number)
+            return std::nullopt;
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(*number, bytes.data());
+        return Value{REG_DWORD, bytes};
+    }
+    if (!data.startsWith(u"hex", Qt::CaseInsensitive))
+        return std::nullopt;
+
+    std::optional<quint32> type;
+    qsizetype listStart = -1;
+    if (data.mid(3).startsWith(u':')) {
+        type = REG_BINARY;
+        listStart = 4;
+    } else if (data.mid(3).startsWith(u'(')) {
+        const qsizetype close = data.indexOf(u')');
+        if (close > 4 && close + 1 < data.size() && data[close + 1] == u':') {
+            type = parseHexNumber(data.mid(4, close - 4), 8);
+            listStart = close + 2;
+        }
+    }
+    if (!type)
+        return std::nullopt;
+    // The list may go on over the following lines, each but the last ending
+    // in "\".
+    QString list = withoutContinuation(data.mid(listStart)).toString();
+    bool complete = !endsWithContinuation(data.mid(listStart));
+    // A key line never continues a list: the value ends unfinished there.
+    while (!complete && !lines.atEnd() && !lines.peek().trimmed().startsWith(u'[')) {
+        const QStringView next = lines.next();
+        list += withoutContinuation(next);
+        complete = !endsWithContinuation(next);
+    }
+    if (!complete)
+        return std::nullopt;
+    const auto bytes = parseByteList(list);
+    if (!bytes)
+        return std::nullopt;
+    return Value{*type, *bytes};
+}
+
+// Everything `fd` holds, or nothing when reading fails or it holds more than
+// `limit` bytes. `sizeHint` is the size the file gives, which may be wrong (the
+// file grows meanwhile, or it is a system file that gives 0): reading stops one
+// byte past the limit whatever it says.
+std::optional<QByteArray> readAtMost(int fd, qint64 limit, qint64 sizeHint)
+{
+    QByteArray bytes(qBound<qint64>(0, sizeHint, limit) + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > limit)
+                return std::nullopt;
+            bytes.resize(qMin<qint64>(2 * have, limit + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (got == 0)
+            break;
+        if (got > 0)
+            have += got;
+        else if (errno != EINTR)
+            return std::nullopt;
+    }
+    bytes.truncate(have);
+    return bytes;
+}
+
 } // namespace
 
 RegistryStore RegistryStore::fromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    if (name.isEmpty() || name.contains('\0'))
         return {};
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Not blocking: a FIFO or a device in the store's place must not hold the
+    // program up before it is found to be no plain file.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    return parse(contents);
+    std::optional<QByteArray> contents;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxFileSize)
+        contents = readAtMost(fd, maxFileSize, st.st_size);
+    ::close(fd);
+    if (!contents)
+        return {};
+    return parse(*contents);
 }
 
 RegistryStore RegistryStore::parse(const QByteArray &fileContents)
 {
     RegistryStore store;
-    const QString text = decodeFile(fileContents);
-    QStringList lines = text.split(u'\n');
-    for (QString &l : lines) {
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    }
-    if (lines.isEmpty() || !isHeader(lines.first()))
-        return store;
+    QString text = decodeFile(fileContents);
+    if (isHeader(LineReader(text).next()))
+        store.m_text = std::move(text);
+    return store;
+}
 
-    QString current; // folded path of the key the value lines belong to; empty: none
-    for (qsizetype n = 1; n < lines.size(); ++n) {
-        const QStringView line = QStringView(lines[n]).trimmed();
-        if (line.isEmpty() || line.startsWith(u';'))
-            continue;
+bool RegistryStore::hasKey(const QString &keyPath) const
+{
+    return values(keyPath).has_value();
+}
 
+std::optional<QHash<QString, Value>> RegistryStore::values(const QString &keyPath) const
+{
+    if (hasEmptyPart(keyPath))
+        return std::nullopt;
+    const QString wanted = foldName(keyPath);
+    bool exists = false;
+    QHash<QString, Value> found;
+
+    LineReader lines(m_text);
+    lines.next(); // the header
+    bool inKey = false; // whether the value lines belong to the key wanted
+    while (!lines.atEnd()) {
+        const QStringView line = lines.next().trimmed();
         if (line.startsWith(u'[')) {
-            current.clear();
+            inKey = false;
             // "[-...]" asks an importer to delete a key; a store only holds keys.
             if (!line.endsWith(u']') || line.size() < 3 || line[1] == u'-')
                 continue;
-            const QString path = keyPathOf(line.mid(1, line.size() - 2));
-            if (path.isEmpty())
+            const QStringView path = line.mid(1, line.size() - 2);
+            if (hasEmptyPart(path))
                 continue;
-            current = path;
-            for (qsizetype cut = path.size(); cut > 0; cut = path.lastIndexOf(u'\\', cut - 1))
-                store.m_keys[path.left(cut)];
+            const QString folded = foldName(path.toString());
+            if (folded == wanted) {
+                exists = inKey = true;
+            } else if (folded.size() > wanted.size() && folded.startsWith(wanted)
+                       && folded[wanted.size()] == u'\\') {
+                exists = true; // a key brings its parents into being
+            }
             continue;
         }
-        if (current.isEmpty())
+        if (!inKey || line.isEmpty() || line.startsWith(u';'))
             continue;
 
         // The value's name: @ for the unnamed value, else a quoted name.
@@ -178,70 +318,13 @@ RegistryStore RegistryStore::parse(const QByteArray &fileContents)
         }
         if (pos >= line.size() || line[pos] != u'=')
             continue;
-        ++pos;
 
-        const QStringView data = line.mid(pos);
-        std::optional<Value> value;
-        if (data.startsWith(u'"')) {
-            qsizetype end = 0;
-            const auto str = readQuoted(data, end);
-            if (str && onlySpaceFrom(data, end))
-                value = Value{REG_SZ, str->toLocal8Bit() + QByteArray(1, '\0')};
-        } else if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
-            const auto number = parseHexNumber(data.mid(6).trimmed(), 8);
-            if (number) {
-                QByteArray bytes(4, '\0');
-                qToLittleEndian(*number, bytes.data());
-                value = Value{REG_DWORD, bytes};
-            }
-        } else if (data.startsWith(u"hex", Qt::CaseInsensitive)) {
-            std::optional<quint32> type;
-            qsizetype listStart = -1;
-            if (data.mid(3).startsWith(u':')) {
-                type = REG_BINARY;
-                listStart = 4;
-            } else if (data.mid(3).startsWith(u'(')) {
-                const qsizetype close = data.indexOf(u')');
-                if (close > 4 && close + 1 < data.size() && data[close + 1] == u':') {
-                    type = parseHexNumber(data.mid(4, close - 4), 8);
-                    listStart = close + 2;
-                }
-            }
-            if (type) {
-                // The list may go on over the following lines, each but the
-                // last ending in "\".
-                QString list = withoutContinuation(data.mid(listStart)).toString();
-                bool complete = !endsWithContinuation(data.mid(listStart));
-                // A key line never continues a list: the value ends unfinished there.
-                while (!complete && n + 1 < lines.size()
-                       && !QStringView(lines[n + 1]).trimmed().startsWith(u'[')) {
-                    const QStringView next = lines[++n];
-                    list += withoutContinuation(next);
-                    complete = !endsWithContinuation(next);
-                }
-                if (complete) {
-                    if (const auto bytes = parseByteList(list))
-                        value = Value{*type, *bytes};
-                }
-            }
-        }
-        if (value)
-            store.m_keys[current].insert(foldName(name), *value);
+        if (auto value = parseData(line.mid(pos + 1), lines))
+            found.insert(foldName(name), std::move(*value));
     }
-    return store;
-}
-
-bool RegistryStore::hasKey(const QString &keyPath) const
-{
-    return m_keys.contains(foldName(keyPath));
-}
-
-std::optional<QHash<QString, Value>> RegistryStore::values(const QString &keyPath) const
-{
-    const auto it = m_keys.constFind(foldName(keyPath));
-    if (it == m_keys.constEnd())
+    if (!exists)
         return std::nullopt;
-    return *it;
+    return found;
 }
 
 } // namespace suspectra::registry

@@ -45,12 +45,21 @@ struct Value
 // as the registry editor writes it, UTF-16 with its byte-order mark.
 //
 // Whatever cannot be read this way counts as absent: a file that is missing,
-// unreadable or lacks the header line holds no key; a malformed key line hides
-// the values below it until the next key line; a malformed value line is
-// skipped. Lines starting with ";" are comments.
+// unreadable, not a plain file, larger than maxFileSize or lacks the header line
+// holds no key; a malformed key line hides the values below it until the next
+// key line; a malformed value line is skipped. Lines starting with ";" are
+// comments.
+//
+// A read keeps the file's text and looks a key up in it when asked: one pass
+// over the text for each key, in time and memory in proportion to the file's
+// size however deep its keys go, and nothing spent on the keys no one asks for.
 class RegistryStore
 {
 public:
+    // Far more than any store of a few tool paths needs, and little enough that
+    // reading it does not hold up the window that asks.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
     static RegistryStore fromFile(const QString &path);
     static RegistryStore parse(const QByteArray &fileContents);
 
@@ -63,7 +72,7 @@ public:
     static QString foldName(const QString &name) { return name.toCaseFolded(); }
 
 private:
-    QHash<QString, QHash<QString, Value>> m_keys; // by folded key path
+    QString m_text; // the whole file, header line included; empty when it holds no key
 };
 
 } // namespace suspectra::registry

@@ -4,7 +4,6 @@
 #include "programstart.h"
 #include "registry.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -20,6 +19,15 @@ namespace {
 bool hasNul(const QString &path)
 {
     return path.contains(QChar(u'\0'));
+}
+
+// Only a path from the root names the same file whatever the working folder
+// is. QDir::isAbsolutePath will not do: it also takes a name beginning with
+// ":" (a Qt resource) for absolute, which the system looks up in the working
+// folder.
+bool isFromRoot(const QString &path)
+{
+    return path.startsWith(u'/');
 }
 
 } // namespace
@@ -39,7 +47,7 @@ SysInfoServices SysInfoServices::system()
 
 bool SystemProgramStarter::start(const QString &path)
 {
-    if (path.isEmpty() || hasNul(path) || !QDir::isAbsolutePath(path))
+    if (!isFromRoot(path) || hasNul(path))
         return false;
     return forms::startProgram(QFile::encodeName(path)).started;
 }
@@ -53,7 +61,7 @@ void SystemMessageBoxes::showMessage(QWidget *owner, const QString &text)
 
 bool isVisiblePlainFile(const QString &path)
 {
-    if (path.isEmpty() || hasNul(path))
+    if (!isFromRoot(path) || hasNul(path))
         return false;
     struct stat st;
     if (stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))

@@ -45,8 +45,9 @@ struct SysInfoServices
 QString registryStorePath();
 
 // Starts programs through the forms runtime: no shell, no splitting of the
-// path, only the standard streams inherited. The path must be absolute: a
-// relative one would be looked up in the working folder.
+// path, only the standard streams inherited. The path must begin with "/":
+// any other (a relative one, or one beginning with ":") would be looked up in
+// the working folder.
 class SystemProgramStarter : public ProgramStarter
 {
 public:
@@ -61,7 +62,8 @@ public:
 
 // Whether `path` names a plain file that a listing would show: not a folder or
 // any other kind of file system entry, and not hidden (its name does not start
-// with "."). Symbolic links count as what they point to.
+// with "."). Symbolic links count as what they point to. As for a start, only
+// a path beginning with "/" is looked at, never the working folder.
 bool isVisiblePlainFile(const QString &path);
 
 } // namespace suspectra

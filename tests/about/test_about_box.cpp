@@ -82,6 +82,7 @@ private slots:
     void keys();
     void everyHelpAboutOpensAnotherBoxAndOkClosesOnlyItsOwn();
     void anOpenAboutBoxKeepsTheProgramRunning();
+    void everyBoxSharesItsIconAndButtonPalettesWithTheOthers();
 };
 
 void TestAboutBox::theBoxIsAFixedWhiteToolWindowAtItsPlace()
@@ -346,6 +347,21 @@ void TestAboutBox::anOpenAboutBoxKeepsTheProgramRunning()
     QTimer::singleShot(10000, &context, [] { QCoreApplication::exit(7); });
     QCOMPARE(QCoreApplication::exec(), 0);
     QVERIFY(runningWithBoxAlone);
+}
+
+void TestAboutBox::everyBoxSharesItsIconAndButtonPalettesWithTheOthers()
+{
+    // Qt caches what it draws from these under their own keys: a key new with
+    // each box would leave that box's pictures in the cache once it is gone.
+    const QPointer<frmAbout> first = suspectra::openAboutBox();
+    const QPointer<frmAbout> second = suspectra::openAboutBox();
+    QCOMPARE(second->windowIcon().cacheKey(), first->windowIcon().cacheKey());
+    for (const char *name : {"cmdOK", "cmdSysInfo"}) {
+        const auto palette = [name](frmAbout *box) {
+            return box->findChild<QPushButton *>(QLatin1String(name))->palette().cacheKey();
+        };
+        QCOMPARE(palette(second), palette(first));
+    }
 }
 
 QTEST_MAIN(TestAboutBox)

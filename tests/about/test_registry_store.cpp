@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace suspectra::registry;
@@ -83,7 +84,9 @@ private slots:
     void onlyReadingRightsAreGranted();
     void keysOpenAsHandlesThatEachCloseOnce();
     void eachOpenReadsTheStoreAfresh();
+    void opensWithinASnapshotShareOneReadOfTheStore();
     void aMissingOrUnreadableStoreHoldsNoKey();
+    void aStoreBeyondTheSizeLimitHoldsNoKey();
 };
 
 void TestRegistryStore::valuesAreReadAsTheExportFormatWritesThem_data()
@@ -330,10 +333,39 @@ void TestRegistryStore::eachOpenReadsTheStoreAfresh()
     QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Test", "A").bytes, QByteArray("new\0", 4));
 }
 
+void TestRegistryStore::opensWithinASnapshotShareOneReadOfTheStore()
+{
+    const QByteArray other = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Quibb\\Other]\n";
+    StoreFile file(kHeader + kKey + "\"A\"=\"old\"\n" + other);
+    Registry reg(file.path);
+    {
+        const Registry::Snapshot snapshot(reg);
+        QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Test", "A").bytes, QByteArray("old\0", 4));
+        file.write(kHeader + kKey + "\"A\"=\"new\"\n");
+        {
+            const Registry::Snapshot inner(reg); // one within another changes nothing
+            QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Test", "A").bytes, QByteArray("old\0", 4));
+        }
+        QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Other", "A").open, ERROR_SUCCESS);
+    }
+    QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Test", "A").bytes, QByteArray("new\0", 4));
+    QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Other", "A").open, ERROR_FILE_NOT_FOUND);
+
+    file.write(kHeader + kKey + "\"A\"=\"newer\"\n");
+    const Registry::Snapshot next(reg); // a new snapshot reads the store again
+    QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Test", "A").bytes, QByteArray("newer\0", 6));
+    QCOMPARE(reg.openKeyCount(), 0);
+}
+
 void TestRegistryStore::aMissingOrUnreadableStoreHoldsNoKey()
 {
     QTemporaryDir dir;
-    for (const QString &path : {dir.filePath("missing.reg"), dir.path(), QString()}) {
+    // A FIFO would hold up a reader that waited for its writer; a device may
+    // never end.
+    const QString fifo = dir.filePath("fifo.reg");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {dir.filePath("missing.reg"), dir.path(), QString(), fifo,
+                                QStringLiteral("/dev/zero")}) {
         Registry reg(path);
         QCOMPARE(readValue(reg, "SOFTWARE", "A").open, ERROR_FILE_NOT_FOUND);
     }
@@ -343,6 +375,20 @@ void TestRegistryStore::aMissingOrUnreadableStoreHoldsNoKey()
     if (access(QFile::encodeName(locked.path).constData(), R_OK) == 0)
         QSKIP("The file stays readable to this user (root)");
     Registry reg(locked.path);
+    QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Test", "A").open, ERROR_FILE_NOT_FOUND);
+}
+
+void TestRegistryStore::aStoreBeyondTheSizeLimitHoldsNoKey()
+{
+    // The key's value, then a comment that fills the file to the limit.
+    QByteArray store = kHeader + kKey + "\"A\"=\"x\"\n;";
+    store += QByteArray(RegistryStore::maxFileSize - store.size() - 1, 'c') + "\n";
+    QCOMPARE(store.size(), RegistryStore::maxFileSize);
+    StoreFile file(store);
+    Registry reg(file.path);
+    QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Test", "A").bytes, QByteArray("x\0", 2));
+
+    file.write(store + "\n");
     QCOMPARE(readValue(reg, "SOFTWARE\\Quibb\\Test", "A").open, ERROR_FILE_NOT_FOUND);
 }
 

@@ -12,9 +12,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using suspectra::frmAbout;
 using namespace suspectra::registry;
@@ -50,6 +54,11 @@ struct Fixtures
     {
         for (const QString &file : {tool, intl, folder + "/MSINFO32.EXE"})
             QVERIFY(writeFile(file, "#!/bin/true\n"));
+        // The tool under names that only the working folder (this folder,
+        // while the button is pressed) would give it.
+        // (QDir::filePath would take ":x" for a resource and leave it alone.)
+        for (const char *file : {"/:x/MSINFO32.EXE", "/rel/MSINFO32.EXE"})
+            QVERIFY(writeFile(dir.path() + file, "#!/bin/true\n"));
         QVERIFY(QDir().mkpath(empty));
         QVERIFY(QDir().mkpath(dirOnly + "/MSINFO32.EXE"));
         // The tool's path stretched to 1023 and 1024 characters: extra slashes
@@ -101,6 +110,7 @@ private slots:
     void keyValuesReadAsTextByType_data();
     void keyValuesReadAsTextByType();
     void aValueOfNoBytesRaisesTheInvalidArgumentErrorAndClosesTheKey();
+    void eachPressReadsTheStoreOnceForBothLookups();
     void theToolIsStartedAsAProgramOfItsOwn_data();
     void theToolIsStartedAsAProgramOfItsOwn();
     void theMessageIsAPlainBoxTitledWithTheApplication();
@@ -173,6 +183,10 @@ void TestSysInfo::systemInfoStartsTheToolTheRegistryNamesOrSaysItIsUnavailable_d
     QTest::newRow("a path beyond ASCII")
         << Store::File << kHeader + kLookup1 + "\"PATH\"=\"{INTL}\"\n" << QStringList{"{INTL}"}
         << false;
+    QTest::newRow("lookup 2 a folder beginning with \":\" is not looked for in the working folder")
+        << Store::File << kHeader + kLookup2 + "\"MSINFO\"=\":x\"\n" << none << true;
+    QTest::newRow("lookup 2 a relative folder is not looked for in the working folder")
+        << Store::File << kHeader + kLookup2 + "\"MSINFO\"=\"rel\"\n" << none << true;
 }
 
 void TestSysInfo::systemInfoStartsTheToolTheRegistryNamesOrSaysItIsUnavailable()
@@ -203,7 +217,10 @@ void TestSysInfo::systemInfoStartsTheToolTheRegistryNamesOrSaysItIsUnavailable()
     suspectra::test::RecordingStarter starter;
     suspectra::test::RecordingMessages messages;
     frmAbout box({&registry, &starter, &messages});
+    const QString savedFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(f.dir.path()));
     box.findChild<QPushButton *>(QStringLiteral("cmdSysInfo"))->click();
+    QDir::setCurrent(savedFolder);
 
     QCOMPARE(starter.started, started);
     QCOMPARE(messages.shown, message ? QStringList{kUnavailable} : QStringList{});
@@ -278,10 +295,56 @@ void TestSysInfo::aValueOfNoBytesRaisesTheInvalidArgumentErrorAndClosesTheKey()
     QCOMPARE(registry.openKeyCount(), 0);
 }
 
+void TestSysInfo::eachPressReadsTheStoreOnceForBothLookups()
+{
+    Fixtures f;
+    // Lookup 1's key without its value: both lookups are made. Its value
+    // appears after the first press.
+    const QString lookup2 = kLookup2 + "\"MSINFO\"=\"{FOLDER}\"\n";
+    QVERIFY(writeFile(f.store, f.expand(kHeader + kLookup1 + lookup2).toUtf8()));
+
+    // The system reports each opening of the file. Closings are watched too:
+    // two opens in a row, with nothing between, would be reported as one.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { close(watch); });
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(f.store).constData(), IN_OPEN | IN_CLOSE)
+            >= 0);
+    auto opens = [watch] {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+            for (qsizetype at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                count += (event->mask & IN_OPEN) ? 1 : 0;
+                at += qsizetype(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    };
+
+    Registry registry(f.store);
+    suspectra::test::RecordingStarter starter;
+    suspectra::test::RecordingMessages messages;
+    frmAbout box({&registry, &starter, &messages});
+    auto *sysInfo = box.findChild<QPushButton *>(QStringLiteral("cmdSysInfo"));
+    opens(); // the writing
+    sysInfo->click();
+    QCOMPARE(opens(), 1);
+    QCOMPARE(starter.started, QStringList{f.folder + "/MSINFO32.EXE"});
+
+    QVERIFY(writeFile(f.store, f.expand(kHeader + kLookup1 + "\"PATH\"=\"{TOOL}\"\n" + lookup2).toUtf8()));
+    opens();
+    sysInfo->click();
+    QCOMPARE(opens(), 1);
+    QCOMPARE(starter.started.value(1), f.tool); // the next press reads the store again
+    QCOMPARE(registry.openKeyCount(), 0);
+}
+
 void TestSysInfo::theToolIsStartedAsAProgramOfItsOwn_data()
 {
     QTest::addColumn<QString>("store");
-    QTest::addColumn<QString>("workingFolder");
+    QTest::addColumn<QString>("workingFolder"); // "planted": one holding the probe as ":tool" and ":x/MSINFO32.EXE"
     QTest::addColumn<QString>("program"); // what started, or empty: nothing, and the message
 
     const QString probe = QStringLiteral(PROBE_PATH);
@@ -293,6 +356,12 @@ void TestSysInfo::theToolIsStartedAsAProgramOfItsOwn_data()
         << folder + "/MSINFO32.EXE";
     QTest::newRow("a relative path is not looked for in the working folder")
         << kHeader + kLookup1 + "\"PATH\"=\"MSINFO32.EXE\"\n" << folder << QString();
+    // Qt takes a name beginning with ":" for one of its resources, and so for
+    // absolute; the system takes it for a name in the working folder.
+    QTest::newRow("a path beginning with \":\" does not run the working folder's program")
+        << kHeader + kLookup1 + "\"PATH\"=\":tool\"\n" << "planted" << QString();
+    QTest::newRow("a folder beginning with \":\" does not run the working folder's program")
+        << kHeader + kLookup2 + "\"MSINFO\"=\":x\"\n" << "planted" << QString();
 }
 
 void TestSysInfo::theToolIsStartedAsAProgramOfItsOwn()
@@ -305,6 +374,14 @@ void TestSysInfo::theToolIsStartedAsAProgramOfItsOwn()
     QVERIFY(writeFile(f.store, store.toUtf8()));
     const QString report = f.dir.filePath("report");
     qputenv("SYSINFO_PROBE_REPORT", QFile::encodeName(report));
+    if (workingFolder == "planted") {
+        workingFolder = f.dir.filePath("planted");
+        for (const char *name : {"/:tool", "/:x/MSINFO32.EXE"}) {
+            const QString copy = workingFolder + name;
+            QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+            QVERIFY(QFile::copy(QStringLiteral(PROBE_PATH), copy));
+        }
+    }
     const QString savedFolder = QDir::currentPath();
     if (!workingFolder.isEmpty())
         QVERIFY(QDir::setCurrent(workingFolder));
