@@ -38,12 +38,8 @@ int openProcess(qint64 pid)
 #endif
 }
 
-// Whether `kind` ends a request: once it is confirmed, the request is done.
-bool closesRequest(Kind kind)
-{
-    return kind == Kind::DropWindow || kind == Kind::EndProgram;
-}
-
+// A request that met the end of a browser program this many times is dropped:
+// a program that cannot carry it out is not started again and again for it.
 constexpr int kMaxAttempts = 2;
 
 // What the forms runtime reports for a window that cannot be created.
@@ -68,9 +64,8 @@ BrowserProgram::BrowserProgram(Starter starter, QObject *parent)
     : QObject(parent)
     , m_starter(std::move(starter))
 {
-    if (!m_starter) {
+    if (!m_starter)
         m_starter = [](const QString &channel) { return startProgramFile(programPath(), channel); };
-    }
     // The program connects first thing, long before it loads the web engine.
     m_connectTimer.setInterval(30000);
     m_connectTimer.setSingleShot(true);
@@ -197,7 +192,6 @@ bool BrowserProgram::launch()
         });
     }
     m_connectTimer.start();
-    emit started(pid);
     return true;
 }
 
@@ -229,7 +223,6 @@ void BrowserProgram::acceptConnections()
             socket->write(link::encode(out.message));
             m_written = out.message.serial;
         }
-        emit connected();
     }
 }
 
@@ -257,7 +250,7 @@ void BrowserProgram::confirm(quint32 serial)
         auto last = m_outbox.begin();
         for (auto it = m_outbox.begin(); it != m_outbox.end() && it->request == request; ++it)
             last = it;
-        if (!closesRequest(last->message.kind) || last->message.serial > m_confirmed)
+        if (last->message.kind != Kind::DropWindow || last->message.serial > m_confirmed)
             break;
         m_outbox.erase(m_outbox.begin(), last + 1);
         removed = true;

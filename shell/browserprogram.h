@@ -97,12 +97,7 @@ public:
     // Steps sent, or waiting to be sent, and not yet confirmed.
     int unconfirmed() const { return int(m_outbox.size()); }
 
-    // How long a started program has to connect before it is given up on.
-    void setConnectTimeout(int ms) { m_connectTimer.setInterval(ms); }
-
 signals:
-    void started(qint64 pid);
-    void connected();
     // A connection from anyone but the started browser program was refused.
     void refused();
     // The channel closed or the started program ended.
