@@ -67,18 +67,21 @@ bool hasEnded(qint64 pid)
     return state == '\0' || state == 'Z' || state == 'X';
 }
 
+// In a child process before it runs the probe: become the user nobody, or end.
+void becomeAnotherUser()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(9);
+}
+
 // linkprobe, run by this user or by another.
 class Probe
 {
 public:
     explicit Probe(bool asAnotherUser = false)
     {
-        if (asAnotherUser) {
-            m_process.setChildProcessModifier([] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-                    ::_exit(9);
-            });
-        }
+        if (asAnotherUser)
+            m_process.setChildProcessModifier(becomeAnotherUser);
     }
     ~Probe()
     {
@@ -104,6 +107,20 @@ private:
     QProcess m_process;
     QByteArray m_out;
 };
+
+// Whether the probe can be run as another user here: only root can switch, and
+// the build folder must be open to others.
+bool probeRunsAsAnotherUser()
+{
+    if (::geteuid() != 0)
+        return false;
+    QProcess process;
+    process.setChildProcessModifier(becomeAnotherUser);
+    process.start(QStringLiteral(LINKPROBE), {});
+    // Without arguments it ends at once with 2.
+    return process.waitForFinished(kProgramTimeout) && process.exitStatus() == QProcess::NormalExit
+           && process.exitCode() == 2;
+}
 
 // This test as the other end of a channel: it reads what comes and writes what
 // it is told.
@@ -277,8 +294,8 @@ void TestBrowserLink::onlyTheStartedProcessOfThisUserIsTalkedTo_data()
 void TestBrowserLink::onlyTheStartedProcessOfThisUserIsTalkedTo()
 {
     QFETCH(bool, anotherUser);
-    if (anotherUser && ::geteuid() != 0)
-        QSKIP("only root can run the probe as another user");
+    if (anotherUser && !probeRunsAsAnotherUser())
+        QSKIP("the probe cannot be run as another user here");
 
     // Someone of this user, but not the process started, is first on the
     // channel; then the started process connects.
@@ -401,8 +418,8 @@ void TestBrowserLink::browserTalksOnlyToTheTitleThatStartedIt_data()
 void TestBrowserLink::browserTalksOnlyToTheTitleThatStartedIt()
 {
     QFETCH(QString, server);
-    if (server == QLatin1String("another user") && ::geteuid() != 0)
-        QSKIP("only root can run the probe as another user");
+    if (server == QLatin1String("another user") && !probeRunsAsAnotherUser())
+        QSKIP("the probe cannot be run as another user here");
 
     int loads = 0;
     frmBrowser::setControlFactory([&](QWidget *parent) {
