@@ -1,23 +1,22 @@
 #include "frmsuspectra.h"
 
+#include "browserprogram.h"
 #include "formserror.h"
 #include "frmabout.h"
-#include "frmbrowser.h"
 #include "gamestarter.h"
 #include "launcharea.h"
 #include "menutable.h"
 #include "sitebase.h"
-#include "webbrowsercontrol.h"
 
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QUrl>
 
+#include <optional>
 #include <utility>
 
 namespace suspectra {
@@ -122,6 +121,11 @@ void frmSuspectra::setGameStarter(GameStarter *starter)
     m_starter = starter;
 }
 
+void frmSuspectra::setBrowserProgram(BrowserProgram *browser)
+{
+    m_browser = browser;
+}
+
 void frmSuspectra::setQuitStep(std::function<void()> quit)
 {
     m_quit = std::move(quit);
@@ -150,28 +154,29 @@ void frmSuspectra::ShowSitePage(QString page)
 {
     using forms::errorsIgnored;
 
-    // Each step stands alone: a browser window that failed to load leaves
-    // nothing for the later steps, which are then skipped; a refused
-    // navigation still leaves the address shown and the window up.
-    QPointer<frmBrowser> browser;
-    errorsIgnored([&] { browser = frmBrowser::instance(); });
+    // Each step stands alone, here and where the browser program carries it
+    // out: a browser window that failed to load leaves nothing for the later
+    // steps, which are then skipped; a refused navigation still leaves the
+    // address shown and the window up.
+    std::optional<BrowserProgram::Window> browser;
     errorsIgnored([&] {
-        if (browser)
-            browser->WebBrowser()->Navigate(siteBase() + page);
+        if (m_browser)
+            browser.emplace(m_browser->takeWindow());
     });
     errorsIgnored([&] {
         if (browser)
-            browser->txtURL()->setText(siteBase() + page);
+            browser->navigate(siteBase() + page);
+    });
+    errorsIgnored([&] {
+        if (browser)
+            browser->setAddressBox(siteBase() + page);
     });
     // Modeless and with no owner: the title window stays usable, and the
     // browser window lives on its own. Shown again when it is already up, it
     // comes to the front, where the user who just chose a page looks for it.
     errorsIgnored([&] {
-        if (!browser)
-            return;
-        browser->show();
-        browser->raise();
-        browser->activateWindow();
+        if (browser)
+            browser->show();
     });
     // The reference goes with this scope; the window stays open.
 }
@@ -183,6 +188,10 @@ void frmSuspectra::mnuAbout_Click()
 
 void frmSuspectra::mnuExit_Click()
 {
+    // Every window of the program goes: the browser window and the About
+    // boxes of the browser program with it.
+    if (m_browser)
+        m_browser->end();
     m_quit();
 }
 

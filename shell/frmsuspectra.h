@@ -9,6 +9,7 @@
 
 namespace suspectra {
 
+class BrowserProgram;
 class GameStarter;
 class LaunchArea;
 
@@ -26,6 +27,10 @@ public:
 
     void setGameStarter(GameStarter *starter);
 
+    // The program in which the browser window lives, started by the first
+    // page request; the window does not own it. Without one, no page opens.
+    void setBrowserProgram(BrowserProgram *browser);
+
     // How File > Exit ends the program. By default it leaves the application's
     // event loop at once, which takes every window down with it; tests put an
     // observable step in its place.
@@ -41,7 +46,8 @@ public:
     // Opens the site page `page` (a path under the site base address, "" for
     // the home page) in the browser window, loading that window if it is not
     // loaded, and shows it beside this one. Whatever fails on the way is
-    // dropped without a word: the page opener never reports a failure.
+    // dropped without a word: the page opener never reports a failure. The
+    // window is the browser program's, which carries out each step in turn.
     void ShowSitePage(QString page);
 
 private:
@@ -51,6 +57,7 @@ private:
     void OLE1_Activate();
 
     GameStarter *m_starter = nullptr;
+    BrowserProgram *m_browser = nullptr;
     std::function<void()> m_quit;
     LaunchArea *OLE1 = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "browserprogram.h"
 #include "frmsuspectra.h"
 #include "packagegamestarter.h"
 
@@ -6,21 +7,25 @@
 
 int main(int argc, char *argv[])
 {
-    // The browser window's web engine shares its graphics context with the
-    // application's windows, which must be arranged before the application
-    // exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Nothing of the web engine here: the browser window is a program of its
+    // own, started on the first page request.
     QApplication app(argc, argv);
 
     // Each activation of the launch area starts the game from the stored package.
     suspectra::PackageGameStarter starter;
+    suspectra::BrowserProgram browser;
 
     // Closing the title window unloads it; the program ends with its last window.
     QPointer<suspectra::frmSuspectra> title = new suspectra::frmSuspectra(&starter);
+    title->setBrowserProgram(&browser);
     title->setAttribute(Qt::WA_DeleteOnClose);
     title->show();
 
     const int result = app.exec();
     delete title;
+    // A page chosen just before the last window closed still reaches the
+    // browser window, which outlives this program. After File > Exit there is
+    // nothing left to deliver.
+    browser.finishRequests(10000);
     return result;
 }

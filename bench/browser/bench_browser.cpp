@@ -1,21 +1,30 @@
-// Opening the browser window, side by side with a bare QWebEngineView: the time
-// from the request to open the window to its home page drawn, and the memory of
-// the program with all the web engine's processes once it is drawn.
+// The browser window, opened from the title window's Online menu, side by side
+// with a bare QWebEngineView program:
+//   - cold: from choosing an Online item, with no browser program running, to
+//     the page drawn; the bare program: from its start to the same page drawn;
+//   - warm: from choosing another item, with the browser window open, to that
+//     page drawn; the bare program: from being asked for a second page to it
+//     drawn;
+//   - the memory of all the browser program's processes (the program and the
+//     web engine's), against those of the bare program, once the first page
+//     is drawn.
 //
-//   bench_browser [rounds, default 15]
+//   bench_browser [rounds, default 10]
 //
-// Each measurement runs in a fresh process of its own (this program, started
-// again), so both start the engine from cold; the two kinds take turns. The
-// home page is the site base address, which both send to a server on
-// 127.0.0.1 run by the parent process; nothing else is reachable. "Drawn" is
-// the page's second animation frame after its load event, which it reports by
-// changing its title. Run it headless with QT_QPA_PLATFORM=offscreen.
+// This program is the title program: the title window, its browser program
+// (quibb-navitto with the site redirected, navitto_bench) reached over the
+// real channel. Each round starts both browser programs afresh; the two take
+// turns. The publisher's site is served on 127.0.0.1 by this program; nothing
+// else is reachable. A page counts as drawn when, after its load event and
+// two animation frames, it fetches /drawn/<its path>, which this program
+// timestamps. Run it with QT_QPA_PLATFORM=offscreen, or on an X server.
 
-#include "frmbrowser.h"
+#include "browserprogram.h"
+#include "frmsuspectra.h"
 #include "loopbackhttpserver.h"
 #include "sitebase.h"
-#include "webenginecontrol.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,24 +32,22 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
-#include <QTextStream>
 #include <QTimer>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
-
-#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
 
 using suspectra::test::LoopbackHttpServer;
 
-const QByteArray kHomePage = R"(<!DOCTYPE html>
-<html><head><title>Quibb</title><style>
+QByteArray page(const char *title)
+{
+    return QByteArray(R"(<!DOCTYPE html>
+<html><head><title>)") + title + R"(</title><style>
 body { margin: 0; font-family: sans-serif; background: #f4f1e8 }
 header { background: linear-gradient(#2b5f8a, #173b5a); color: #fff; padding: 18px 28px }
 main { padding: 22px 28px }
@@ -48,38 +55,20 @@ main { padding: 22px 28px }
 </style></head><body>
 <header><h1>Quibb Software</h1></header>
 <main>
-<div class="card"><h2>Quibb Suspectra</h2><p>The crazy guessing game.</p></div>
+<div class="card"><h2>)" + title + R"(</h2><p>The crazy guessing game.</p></div>
 <div class="card"><h2>Quibb Navitto</h2><p>A small, quick web browser.</p></div>
 </main>
 <script>
 addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {
-    document.title = 'drawn';
+    fetch('/drawn' + location.pathname);
 })));
 </script>
 </body></html>
 )";
+}
 
-// Sends every request for the publisher's site to the loopback server instead.
-class ToLoopback : public QWebEngineUrlRequestInterceptor
-{
-public:
-    explicit ToLoopback(QString server)
-        : m_server(std::move(server))
-    {
-    }
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        const QString url = info.requestUrl().toString();
-        if (url.startsWith(suspectra::siteBase()))
-            info.redirect(QUrl(m_server + url.mid(suspectra::siteBase().size())));
-    }
-
-private:
-    QString m_server;
-};
-
-// The resident and proportional set sizes, in KiB, of this process and all its
-// descendants: the web engine's renderer, zygote and helper processes.
+// The resident and proportional set sizes, in KiB, of a process and all its
+// descendants.
 struct Memory
 {
     qint64 rss = 0;
@@ -99,27 +88,26 @@ qint64 statusField(const QString &file, const QByteArray &field)
     return 0;
 }
 
-Memory processTreeMemory()
+Memory processTreeMemory(qint64 root)
 {
-    QHash<int, QList<int>> children;
-    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : pids) {
+    QHash<qint64, QList<qint64>> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
         bool isPid = false;
-        const int pid = entry.toInt(&isPid);
+        const qint64 pid = entry.toLongLong(&isPid);
         if (!isPid)
             continue;
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = stat.readAll();
-        // The command name may hold blanks; the fields after it are plain.
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        children[fields.value(1).toInt()].append(pid);
+        children[fields.value(1).toLongLong()].append(pid);
     }
     Memory m;
-    QList<int> todo{int(::getpid())};
+    QList<qint64> todo{root};
     while (!todo.isEmpty()) {
-        const int pid = todo.takeLast();
+        const qint64 pid = todo.takeLast();
         m.rss += statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS:");
         m.pss += statusField(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:");
         ++m.processes;
@@ -128,18 +116,15 @@ Memory processTreeMemory()
     return m;
 }
 
-// Waits until `view` shows a page whose title says it has been drawn.
-bool waitUntilDrawn(QWebEngineView *view, int timeoutMs = 60000)
+bool isGone(qint64 pid)
 {
-    if (view->title() == QLatin1String("drawn"))
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
         return true;
-    QEventLoop loop;
-    QObject::connect(view, &QWebEngineView::titleChanged, &loop, [&loop](const QString &title) {
-        if (title == QLatin1String("drawn"))
-            loop.exit(0);
-    });
-    QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.exit(1); });
-    return loop.exec() == 0;
+    const QByteArray text = stat.readAll();
+    const qsizetype at = text.lastIndexOf(')') + 2;
+    const char state = at > 1 && at < text.size() ? text.at(at) : 'X';
+    return state == 'Z' || state == 'X';
 }
 
 void settle(int ms)
@@ -149,78 +134,120 @@ void settle(int ms)
     loop.exec();
 }
 
-// One kind of opening: the browser window, or a bare view of the same size.
-struct Opening
+// The pages, and when each was last reported drawn.
+class Site
 {
-    QWebEngineView *open(bool window)
+public:
+    Site()
     {
-        if (window) {
-            suspectra::frmBrowser *w = suspectra::frmBrowser::instance();
-            w->show();
-            return static_cast<suspectra::WebEngineControl *>(w->WebBrowser())->view();
+        LoopbackHttpServer::Response home;
+        home.body = page("Quibb");
+        m_server.route(QStringLiteral("/"), home);
+        for (const char *path : {"friendsearch.htm", "catalog.htm"}) {
+            LoopbackHttpServer::Response r;
+            r.body = page(path);
+            m_server.route(QLatin1Char('/') + QLatin1String(path), r);
+            const QString drawn = QStringLiteral("/drawn/") + QLatin1String(path);
+            m_server.route(drawn, [this, drawn] {
+                m_drawn.insert(drawn, m_clock.nsecsElapsed());
+                if (m_waiting == drawn && m_loop)
+                    m_loop->quit();
+                return LoopbackHttpServer::Response{"text/plain", "ok", false};
+            });
         }
-        bare = new QWebEngineView;
-        bare->resize(882, 574);
-        bare->show();
-        bare->load(QUrl(suspectra::siteBase()));
-        return bare;
+        m_clock.start();
     }
-    void close(bool window)
+    bool isListening() const { return m_server.isListening(); }
+    QString server() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port()); }
+    qint64 now() const { return m_clock.nsecsElapsed(); }
+    // Waits until `path` is drawn after `since`; the time it took in ms, or -1.
+    double waitDrawn(const char *path, qint64 since)
     {
-        if (window) {
-            QPointer<suspectra::frmBrowser> w = suspectra::frmBrowser::instance();
-            w->close();
-            // Closed outside any event loop, the window is deleted only when
-            // asked for; in the program the event loop does that.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        } else {
-            delete bare;
-            bare = nullptr;
+        const QString drawn = QStringLiteral("/drawn/") + QLatin1String(path);
+        if (m_drawn.value(drawn, -1) < since) {
+            QEventLoop loop;
+            m_loop = &loop;
+            m_waiting = drawn;
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+            m_loop = nullptr;
+            m_waiting.clear();
         }
+        const qint64 at = m_drawn.value(drawn, -1);
+        return at < since ? -1 : (at - since) / 1e6;
     }
-    QWebEngineView *bare = nullptr;
+
+private:
+    LoopbackHttpServer m_server;
+    QElapsedTimer m_clock;
+    QHash<QString, qint64> m_drawn;
+    QEventLoop *m_loop = nullptr;
+    QString m_waiting;
 };
 
-int child(int argc, char *argv[], bool window, const QString &server)
+struct Figures
 {
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    std::vector<char *> args(argv, argv + argc);
-    static char separator[] = "--webEngineArgs";
-    static char resolver[] = "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1";
-    args.push_back(separator);
-    args.push_back(resolver);
-    args.push_back(nullptr);
-    int count = int(args.size()) - 1;
-    QApplication app(count, args.data());
+    std::vector<double> cold, warm, rss, pss;
+    int processes = 0;
+};
 
-    // The first use of the profile starts the engine: inside the timing, as the
-    // program's first opening of the window starts it.
-    QElapsedTimer clock;
-    clock.start();
-    ToLoopback redirect(server);
-    QWebEngineProfile::defaultProfile()->setUrlRequestInterceptor(&redirect);
-    Opening opening;
-    QWebEngineView *view = opening.open(window);
-    if (!waitUntilDrawn(view))
-        return 1;
-    const qint64 cold = clock.elapsed();
+bool roundOfWindow(Site &site, suspectra::frmSuspectra &title, Figures &f)
+{
+    suspectra::BrowserProgram program([](const QString &channel) {
+        return suspectra::BrowserProgram::startProgramFile(QStringLiteral(NAVITTO_BENCH), channel);
+    });
+    title.setBrowserProgram(&program);
+    auto choose = [&title](const char *item) {
+        title.findChild<QAction *>(QLatin1String(item))->trigger();
+    };
+
+    qint64 start = site.now();
+    choose("mnuFriend");
+    const double cold = site.waitDrawn("friendsearch.htm", start);
+    const qint64 pid = program.pid();
     settle(1000);
-    const Memory memory = processTreeMemory();
+    const Memory memory = processTreeMemory(pid);
+    start = site.now();
+    choose("mnuCatalog");
+    const double warm = site.waitDrawn("catalog.htm", start);
 
-    opening.close(window);
-    settle(200);
-    clock.restart();
-    view = opening.open(window);
-    if (!waitUntilDrawn(view))
-        return 1;
-    const qint64 warm = clock.elapsed();
-    opening.close(window);
+    program.end();
+    title.setBrowserProgram(nullptr);
+    for (int i = 0; i < 500 && !isGone(pid); ++i)
+        settle(10);
+    if (cold < 0 || warm < 0 || !isGone(pid))
+        return false;
+    f.cold.push_back(cold);
+    f.warm.push_back(warm);
+    f.rss.push_back(memory.rss / 1024.0);
+    f.pss.push_back(memory.pss / 1024.0);
+    f.processes = memory.processes;
+    return true;
+}
 
-    std::printf("%lld %lld %lld %lld %d\n", qint64(cold), qint64(warm), memory.rss, memory.pss,
-                memory.processes);
-    return 0;
+bool roundOfBareView(Site &site, Figures &f)
+{
+    QProcess bare;
+    bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    qint64 start = site.now();
+    bare.start(QStringLiteral(BARE_VIEW), {suspectra::siteBase() + QStringLiteral("friendsearch.htm")});
+    const double cold = site.waitDrawn("friendsearch.htm", start);
+    settle(1000);
+    const Memory memory = processTreeMemory(bare.processId());
+    start = site.now();
+    bare.write((suspectra::siteBase() + QStringLiteral("catalog.htm\n")).toUtf8());
+    const double warm = site.waitDrawn("catalog.htm", start);
+    bare.closeWriteChannel();
+    if (!bare.waitForFinished(30000))
+        bare.kill();
+    if (cold < 0 || warm < 0)
+        return false;
+    f.cold.push_back(cold);
+    f.warm.push_back(warm);
+    f.rss.push_back(memory.rss / 1024.0);
+    f.pss.push_back(memory.pss / 1024.0);
+    f.processes = memory.processes;
+    return true;
 }
 
 double median(std::vector<double> v)
@@ -234,72 +261,46 @@ double median(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 4 && QByteArray(argv[1]) == "--child")
-        return child(1, argv, QByteArray(argv[2]) == "window", QString::fromLatin1(argv[3]));
-
-    QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
-    LoopbackHttpServer server;
-    LoopbackHttpServer::Response home;
-    home.body = kHomePage;
-    server.route(QStringLiteral("/"), home);
-    QTextStream out(stdout);
-    if (!server.isListening()) {
-        out << "cannot listen on 127.0.0.1\n";
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
+    Site site;
+    if (!site.isListening()) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;
     }
+    // Both browser programs inherit this.
+    qputenv("SUSPECTRA_BENCH_SERVER", site.server().toLatin1());
 
-    struct Figures
-    {
-        std::vector<double> cold, warm, rss, pss;
-        int processes = 0;
-    };
+    suspectra::frmSuspectra title;
+    title.show();
+
     Figures figures[2]; // bare view, window
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool window = (round + turn) % 2 == 1;
-            QProcess run;
-            run.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--child"),
-                       window ? QStringLiteral("window") : QStringLiteral("bare"),
-                       server.url(QStringLiteral("/")).toString()});
-            QEventLoop loop;
-            QObject::connect(&run, &QProcess::finished, &loop, &QEventLoop::quit);
-            QTimer::singleShot(180000, &loop, &QEventLoop::quit);
-            loop.exec();
-            const QList<QByteArray> v = run.readAllStandardOutput().trimmed().split(' ');
-            if (run.state() != QProcess::NotRunning || run.exitCode() != 0 || v.size() < 5) {
-                run.kill();
-                out << "a " << (window ? "window" : "bare view") << " run failed:\n"
-                    << run.readAllStandardError();
+            const bool ok = window ? roundOfWindow(site, title, figures[1])
+                                   : roundOfBareView(site, figures[0]);
+            if (!ok) {
+                std::fprintf(stderr, "a %s round failed\n", window ? "browser window" : "bare view");
                 return 1;
             }
-            Figures &f = figures[window];
-            f.cold.push_back(v[0].toDouble());
-            f.warm.push_back(v[1].toDouble());
-            f.rss.push_back(v[2].toDouble() / 1024);
-            f.pss.push_back(v[3].toDouble() / 1024);
-            f.processes = v[4].toInt();
         }
     }
 
     const Figures &bare = figures[0], &window = figures[1];
-    auto row = [&out](const char *what, const std::vector<double> &w, const std::vector<double> &b,
-                      const char *unit) {
+    auto row = [](const char *what, const std::vector<double> &w, const std::vector<double> &b,
+                  const char *unit) {
         const double mw = median(w), mb = median(b);
-        out << QStringLiteral("  %1 %2 %3   %4x\n")
-                   .arg(QLatin1String(what), -34)
-                   .arg(QStringLiteral("%1 %2").arg(mw, 0, 'f', 0).arg(QLatin1String(unit)), 10)
-                   .arg(QStringLiteral("%1 %2").arg(mb, 0, 'f', 0).arg(QLatin1String(unit)), 10)
-                   .arg(mb > 0 ? mw / mb : 0, 0, 'f', 2);
+        std::printf("  %-40s %8.0f %-3s %8.0f %-3s  %5.2fx\n", what, mw, unit, mb, unit,
+                    mb > 0 ? mw / mb : 0);
     };
-    out << "Browser window against a bare QWebEngineView, median of " << rounds
-        << " runs each (target: within 1.2x)\n";
-    out << QStringLiteral("  %1 %2 %3   ratio\n").arg(QString(), -34).arg("window", 10).arg("bare", 10);
-    row("open to home page drawn (cold)", window.cold, bare.cold, "ms");
-    row("open again to home page drawn", window.warm, bare.warm, "ms");
-    row("RSS, all engine processes", window.rss, bare.rss, "MiB");
-    row("PSS, all engine processes", window.pss, bare.pss, "MiB");
-    out << "  processes counted: window " << window.processes << ", bare " << bare.processes << "\n";
+    std::printf("Browser window from the title's Online menu against a bare QWebEngineView program,\n"
+                "median of %d runs each (goal: within 1.2x)\n", rounds);
+    std::printf("  %-40s %12s %12s  ratio\n", "", "window", "bare");
+    row("Online item to page drawn, cold", window.cold, bare.cold, "ms");
+    row("Online item to page drawn, warm", window.warm, bare.warm, "ms");
+    row("RSS, all the browser's processes", window.rss, bare.rss, "MiB");
+    row("PSS, all the browser's processes", window.pss, bare.pss, "MiB");
+    std::printf("  processes counted: window %d, bare %d\n", window.processes, bare.processes);
     return 0;
 }

@@ -1,7 +1,13 @@
 // The title window's Online items: each opens its page of the publisher's site
 // in the one browser window, loading that window when it is not loaded, and
 // nothing that fails on the way is shown or stops the title window.
+//
+// The browser window is the browser program's. Here the browser program's host
+// runs in this process: the title's requests go to it over the real channel,
+// and it carries them out on a browser window with a control double.
 
+#include "browserhost.h"
+#include "browserprogram.h"
 #include "fakebrowsercontrol.h"
 #include "formserror.h"
 #include "frmbrowser.h"
@@ -15,6 +21,11 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
+using suspectra::BrowserHost;
+using suspectra::BrowserProgram;
 using suspectra::frmBrowser;
 using suspectra::frmSuspectra;
 using suspectra::forms::FormsError;
@@ -30,6 +41,7 @@ struct Fixture
     explicit Fixture(QStringList failing = {})
     {
         setFailing(failing);
+        title.setBrowserProgram(&program);
         title.setQuitStep([this] { ++quits; });
         title.show();
         title.activateWindow();
@@ -46,6 +58,18 @@ struct Fixture
         }
     }
 
+    // Where the title program would start the browser program: a host on the
+    // channel, in this process.
+    qint64 startBrowserProgram(const QString &channel)
+    {
+        auto host = std::make_unique<BrowserHost>(
+            BrowserHost::Arguments{channel, QCoreApplication::applicationPid()});
+        host->setEndStep([this] { ++browserEnds; });
+        host->start();
+        hosts.push_back(std::move(host));
+        return QCoreApplication::applicationPid();
+    }
+
     void setFailing(const QStringList &failing)
     {
         frmBrowser::setControlFactory([this, failing](QWidget *parent) -> suspectra::WebBrowserControl * {
@@ -56,11 +80,14 @@ struct Fixture
         });
     }
 
+    // Chooses the item and waits until the browser program has carried out
+    // what it asked.
     void choose(const QString &name)
     {
         QAction *action = title.findChild<QAction *>(name);
         QVERIFY2(action, qPrintable(name));
         action->trigger();
+        QTRY_COMPARE(program.unconfirmed(), 0);
     }
     frmBrowser *browser() const { return frmBrowser::isLoaded() ? frmBrowser::instance() : nullptr; }
     FakeBrowserControl *control() const
@@ -75,6 +102,9 @@ struct Fixture
         return count;
     }
 
+    std::vector<std::unique_ptr<BrowserHost>> hosts;
+    int browserEnds = 0;
+    BrowserProgram program{[this](const QString &channel) { return startBrowserProgram(channel); }};
     frmSuspectra title;
     int quits = 0;
     int loads = 0;

@@ -1,8 +1,8 @@
 // The title window: its frame and picture, its menus, the launch area's focus
 // and activation, and how the window and the program end.
 
+#include "browserprogram.h"
 #include "frmabout.h"
-#include "frmbrowser.h"
 #include "frmsuspectra.h"
 #include "gamestarter.h"
 #include "launcharea.h"
@@ -42,11 +42,12 @@ public:
 };
 
 // A shown, active title window wired to a counting starter and a quit step that
-// only counts.
+// only counts. Its browser program only counts the attempts to start it.
 struct Fixture
 {
     Fixture()
     {
+        window.setBrowserProgram(&browser);
         window.setQuitStep([this] { ++quits; });
         window.show();
         window.activateWindow();
@@ -64,6 +65,11 @@ struct Fixture
     }
 
     CountingStarter starter;
+    int browserStarts = 0;
+    suspectra::BrowserProgram browser{[this](const QString &) {
+        ++browserStarts;
+        return qint64(0);
+    }};
     frmSuspectra window{&starter};
     int quits = 0;
 };
@@ -238,7 +244,7 @@ void TestTitleWindow::menuEntriesWithoutActionDoNothing()
         QCOMPARE(f.quits, 0);
         QCOMPARE(f.starter.calls, 0);
     }
-    QVERIFY(!suspectra::frmBrowser::isLoaded());
+    QCOMPARE(f.browserStarts, 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
     QVERIFY(f.window.isVisible());
 }
