@@ -2,6 +2,7 @@
 
 #include "formserror.h"
 #include "programstart.h"
+#include "programtree.h"
 #include "registry.h"
 
 #include <QFile>
@@ -32,9 +33,23 @@ bool isFromRoot(const QString &path)
 
 } // namespace
 
+QString registryStorePath(const QString &treeStore)
+{
+    // A store named by the build is the only one; otherwise the one of the
+    // program's own tree, so that a build that is never installed, or an
+    // installation moved to another prefix, reads the store that came with it.
+    const QString configured = QStringLiteral(SUSPECTRA_REGISTRY_STORE);
+    if (!configured.isEmpty())
+        return configured;
+    if (isVisiblePlainFile(treeStore))
+        return treeStore;
+    return QStringLiteral(SUSPECTRA_INSTALLED_REGISTRY_STORE);
+}
+
 QString registryStorePath()
 {
-    return QStringLiteral(SUSPECTRA_REGISTRY_STORE);
+    return registryStorePath(
+        forms::programTreePath(forms::configFolder() + QStringLiteral("/registry.reg")));
 }
 
 SysInfoServices SysInfoServices::system()

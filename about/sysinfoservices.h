@@ -41,8 +41,12 @@ struct SysInfoServices
     static SysInfoServices system();
 };
 
-// The registry store file the program reads, as the build set it.
+// The registry store file the program reads: the one the build names, else the
+// one of this program's own tree (forms/programtree.h) when it is there, else
+// the one in the installation's configuration folder.
 QString registryStorePath();
+// The same choice, with `treeStore` as the store of the program's tree.
+QString registryStorePath(const QString &treeStore);
 
 // Starts programs through the forms runtime: no shell, no splitting of the
 // path, only the standard streams inherited. The path must begin with "/":

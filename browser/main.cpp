@@ -1,4 +1,5 @@
 #include "browserhost.h"
+#include "desktopidentity.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     // The web engine shares its graphics context with the program's windows,
     // which must be arranged before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    suspectra::forms::useDesktopIdentity();
     QApplication app(argc, argv);
 
     const std::optional<suspectra::BrowserHost::Arguments> arguments =

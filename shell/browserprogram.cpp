@@ -3,9 +3,9 @@
 #include "formserror.h"
 #include "peercredentials.h"
 #include "programstart.h"
+#include "programtree.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
@@ -49,8 +49,7 @@ constexpr qint32 kCannotCreateObject = 429;
 
 QString BrowserProgram::programPath()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../libexec/quibb-suspectra/quibb-navitto"));
+    return forms::programTreePath(forms::helperFolder() + QStringLiteral("/quibb-navitto"));
 }
 
 qint64 BrowserProgram::startProgramFile(const QString &path, const QString &channel)

@@ -38,9 +38,9 @@ public:
     // `channel`; gives the started process's id, or 0 when none started.
     using Starter = std::function<qint64(const QString &channel)>;
 
-    // The browser program's file: quibb-navitto in ../libexec/quibb-suspectra/
-    // from the folder of this program's own file, never a path that depends on
-    // the working folder or the search path.
+    // The browser program's file: quibb-navitto in the helper folder of this
+    // program's own tree, never a path that depends on the working folder or
+    // the search path. Empty when this program sits in no such tree.
     static QString programPath();
     // Starts the program file `path` for the channel `channel`: its arguments
     // are the channel's name and this process's id. No shell, and only

@@ -1,4 +1,5 @@
 #include "browserprogram.h"
+#include "desktopidentity.h"
 #include "frmsuspectra.h"
 #include "packagegamestarter.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     // Nothing of the web engine here: the browser window is a program of its
     // own, started on the first page request.
+    suspectra::forms::useDesktopIdentity();
     QApplication app(argc, argv);
 
     // Each activation of the launch area starts the game from the stored package.

@@ -115,6 +115,7 @@ private slots:
     void theToolIsStartedAsAProgramOfItsOwn();
     void theMessageIsAPlainBoxTitledWithTheApplication();
     void theDefaultStoreNamesTheSystemProfiler();
+    void theStoreOfTheProgramsOwnTreeIsReadUnlessTheBuildNamesOne();
     void onlyVisiblePlainFilesCountAsTheTool();
 };
 
@@ -451,6 +452,24 @@ void TestSysInfo::theDefaultStoreNamesTheSystemProfiler()
     frmAbout box({&registry, &starter, &messages});
     box.StartSysInfo();
     QCOMPARE(starter.started, QStringList{"/usr/bin/hardinfo"});
+}
+
+void TestSysInfo::theStoreOfTheProgramsOwnTreeIsReadUnlessTheBuildNamesOne()
+{
+    Fixtures f;
+    const QString treeStore = f.dir.filePath("registry.reg");
+    QVERIFY(writeFile(treeStore, "Windows Registry Editor Version 5.00\n"));
+    const QString configured = QStringLiteral(CONFIGURED_STORE);
+    if (configured.isEmpty()) {
+        QCOMPARE(suspectra::registryStorePath(treeStore), treeStore);
+        // Not there (or not a program tree at all): the installation's own.
+        QCOMPARE(suspectra::registryStorePath(f.dir.filePath("gone.reg")), QStringLiteral(INSTALLED_STORE));
+        QCOMPARE(suspectra::registryStorePath(QString()), QStringLiteral(INSTALLED_STORE));
+        QCOMPARE(suspectra::registryStorePath(f.folder), QStringLiteral(INSTALLED_STORE));
+    } else {
+        QCOMPARE(suspectra::registryStorePath(treeStore), configured);
+        QCOMPARE(suspectra::registryStorePath(QString()), configured);
+    }
 }
 
 void TestSysInfo::onlyVisiblePlainFilesCountAsTheTool()
