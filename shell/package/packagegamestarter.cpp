@@ -113,8 +113,9 @@ bool PackageGameStarter::startFrom(ProgramFile kind, const QByteArray &program, 
         return false;
     }
 
-    // Started with no argument, the game finds its movie at its own end. It is
-    // not our child to wait for: closing either program leaves the other be.
+    // Started with no argument, the game finds its movie at its own end. It
+    // runs in a session of its own, so closing either program leaves the other
+    // be, and nothing here waits for it.
     const forms::ProgramStart started = forms::startProgramFromFile(fds.run, ProgramName);
     ::close(fds.run);
     if (!started.started) {
