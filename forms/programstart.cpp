@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
@@ -89,51 +89,107 @@ int becomeProgram(void *data)
     _exit(127);
 }
 
-// Started programs whose reaper could not be made, reaped at the next start.
-std::mutex unreapedLock;
-std::vector<pid_t> unreaped;
-
-void *reap(void *pid)
+// Reaps the programs we start, each by its own id and no other, on one thread
+// made at the first start: it waits on a descriptor of each (a pidfd) and
+// reaps each as it ends. Where the system gives no such descriptor, it looks
+// at those once a second instead. Never destroyed: the thread outlives main.
+class Reaper
 {
-    int status = 0;
-    while (waitpid(pid_t(reinterpret_cast<std::intptr_t>(pid)), &status, 0) < 0 && errno == EINTR) {
+public:
+    static Reaper &instance()
+    {
+        static Reaper *reaper = new Reaper;
+        return *reaper;
     }
-    return nullptr;
-}
 
-// Waits for the started program on a small thread of its own, so that it
-// leaves no zombie behind; only that one process is waited for. Called with
-// every signal blocked, which the thread keeps.
-void reapWhenItEnds(pid_t pid)
-{
-    pthread_attr_t attributes;
-    bool made = pthread_attr_init(&attributes) == 0;
-    if (made) {
-        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-        pthread_attr_setstacksize(&attributes, ReaperStackSize);
-        pthread_t thread;
-        made = pthread_create(&thread, &attributes, reap, reinterpret_cast<void *>(std::intptr_t(pid))) == 0;
-        pthread_attr_destroy(&attributes);
+    // Called with every signal blocked, so that the thread, when it is made
+    // here, keeps them all blocked and takes none meant for the program.
+    void watch(pid_t pid)
+    {
+#ifdef SYS_pidfd_open
+        const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+#else
+        const int pidfd = -1;
+#endif
+        const std::lock_guard<std::mutex> locked(m_lock);
+        m_handedOver.push_back({pid, pidfd});
+        // A thread that could not be made is tried again at the next start.
+        if (!m_running && pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+            pthread_attr_t attributes;
+            if (pthread_attr_init(&attributes) == 0) {
+                pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+                pthread_attr_setstacksize(&attributes, ReaperStackSize);
+                pthread_t thread;
+                m_running = pthread_create(&thread, &attributes, run, this) == 0;
+                pthread_attr_destroy(&attributes);
+            }
+            if (!m_running) {
+                close(m_wake[0]);
+                close(m_wake[1]);
+            }
+        }
+        if (m_running) {
+            const char byte = 0;
+            (void)!write(m_wake[1], &byte, 1);
+        }
     }
-    if (!made) {
-        const std::lock_guard<std::mutex> locked(unreapedLock);
-        unreaped.push_back(pid);
-    }
-}
 
-void reapThoseThatEnded()
-{
-    const std::lock_guard<std::mutex> locked(unreapedLock);
-    for (auto it = unreaped.begin(); it != unreaped.end();) {
-        const pid_t done = waitpid(*it, nullptr, WNOHANG);
-        it = done == 0 || (done < 0 && errno == EINTR) ? it + 1 : unreaped.erase(it);
+private:
+    struct Watched
+    {
+        pid_t pid;
+        int pidfd; // -1 where the system gives none
+    };
+
+    static void *run(void *reaper)
+    {
+        static_cast<Reaper *>(reaper)->reapAsTheyEnd();
+        return nullptr;
     }
-}
+
+    void reapAsTheyEnd()
+    {
+        std::vector<Watched> watched;
+        std::vector<pollfd> polled;
+        for (;;) {
+            {
+                const std::lock_guard<std::mutex> locked(m_lock);
+                watched.insert(watched.end(), m_handedOver.begin(), m_handedOver.end());
+                m_handedOver.clear();
+            }
+            polled.assign(1, pollfd{m_wake[0], POLLIN, 0});
+            bool blind = false;
+            for (const Watched &w : watched) {
+                polled.push_back(pollfd{w.pidfd, POLLIN, 0});
+                blind = blind || w.pidfd < 0;
+            }
+            if (poll(polled.data(), polled.size(), blind ? 1000 : -1) < 0)
+                continue;
+            char drained[64];
+            while (read(m_wake[0], drained, sizeof drained) > 0) {
+            }
+            for (std::size_t i = watched.size(); i-- > 0;) {
+                if (watched[i].pidfd >= 0 && !polled[i + 1].revents)
+                    continue;
+                const pid_t done = waitpid(watched[i].pid, nullptr, WNOHANG);
+                if (done == 0 || (done < 0 && errno == EINTR))
+                    continue;
+                if (watched[i].pidfd >= 0)
+                    close(watched[i].pidfd);
+                watched.erase(watched.begin() + std::ptrdiff_t(i));
+            }
+        }
+    }
+
+    std::mutex m_lock;
+    std::vector<Watched> m_handedOver;
+    int m_wake[2] = {-1, -1};
+    bool m_running = false;
+};
 
 ProgramStart start(int programFd, const QByteArray &path, const QList<QByteArray> &arguments)
 {
     ProgramStart result;
-    reapThoseThatEnded();
 
     std::vector<QByteArray> args;
     args.reserve(std::size_t(arguments.size()) + 1);
@@ -171,7 +227,7 @@ ProgramStart start(int programFd, const QByteArray &path, const QList<QByteArray
                             CLONE_VM | CLONE_VFORK | SIGCHLD, &launch);
     const int cloneError = errno;
     if (pid > 0 && launch.error == 0)
-        reapWhenItEnds(pid);
+        Reaper::instance().watch(pid);
     pthread_sigmask(SIG_SETMASK, &launch.callerMask, nullptr);
     munmap(stack, ChildStackSize);
 

@@ -10,8 +10,8 @@ namespace suspectra::forms {
 // reads the path or the arguments, and of our open files it inherits only
 // standard input, output and error. The environment is passed on unchanged.
 // The program runs in a session of its own, so ending either program leaves
-// the other be; it is reaped when it ends, on a small thread that waits for it
-// alone, so it leaves no zombie behind. Nothing of the caller's memory is
+// the other be; one thread of ours reaps each started program, by its own id,
+// when it ends, so none is left a zombie. Nothing of the caller's memory is
 // copied: a start costs the same however large the caller is.
 struct ProgramStart
 {
