@@ -26,6 +26,12 @@ namespace {
 constexpr std::size_t ChildStackSize = 256 * 1024;
 constexpr std::size_t ReaperStackSize = 256 * 1024;
 
+// The new process's stack, kept from one start to the next: mapping it afresh,
+// and faulting its pages in, cost each start about a quarter of the time it
+// held the caller.
+std::mutex childStackLock;
+void *childStack = nullptr;
+
 // Everything the new process needs, made ready before it exists: until it
 // becomes the program it shares our memory, so it must not allocate, take a
 // lock or touch anything another thread of ours may be changing.
@@ -209,11 +215,16 @@ ProgramStart start(int programFd, const QByteArray &path, const QList<QByteArray
     const long max = sysconf(_SC_OPEN_MAX);
     launch.maxFd = max > 0 ? max : 65536;
 
-    void *stack = mmap(nullptr, ChildStackSize, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-    if (stack == MAP_FAILED) {
-        result.errorCode = errno;
-        return result;
+    // Starts from several threads take turns with the one stack.
+    const std::lock_guard<std::mutex> turn(childStackLock);
+    if (!childStack) {
+        void *mapped = mmap(nullptr, ChildStackSize, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (mapped == MAP_FAILED) {
+            result.errorCode = errno;
+            return result;
+        }
+        childStack = mapped;
     }
 
     // The new process shares our memory and waits for nothing of ours, and
@@ -223,13 +234,12 @@ ProgramStart start(int programFd, const QByteArray &path, const QList<QByteArray
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &launch.callerMask);
-    const pid_t pid = clone(becomeProgram, static_cast<char *>(stack) + ChildStackSize,
+    const pid_t pid = clone(becomeProgram, static_cast<char *>(childStack) + ChildStackSize,
                             CLONE_VM | CLONE_VFORK | SIGCHLD, &launch);
     const int cloneError = errno;
     if (pid > 0 && launch.error == 0)
         Reaper::instance().watch(pid);
     pthread_sigmask(SIG_SETMASK, &launch.callerMask, nullptr);
-    munmap(stack, ChildStackSize);
 
     if (pid < 0) {
         result.errorCode = cloneError;
