@@ -8,22 +8,30 @@
 // posix_spawn, to its first drawn frame. The goal: an activation at most 1.3x
 // the direct start.
 //
-//   bench_launch [runs]        (default 10; QT_QPA_PLATFORM and DISPLAY are
-//                               passed on to the game as they are set)
+//   bench_launch [runs] [large]   (default 10 runs; QT_QPA_PLATFORM and
+//                                  DISPLAY are passed on to the game as they
+//                                  are set; "large": the bench holds ~120 MB
+//                                  of touched memory and 20 more threads, as
+//                                  the title program did with the web engine
+//                                  in it)
 
 #include "packagegamestarter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <future>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +85,24 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const bool large = argc > 2 && std::strcmp(argv[2], "large") == 0;
+    std::vector<char> memory;
+    std::vector<std::thread> threads;
+    std::promise<void> done;
+    const std::shared_future<void> finished = done.get_future().share();
+    if (large) {
+        memory.resize(std::size_t(120) << 20);
+        for (std::size_t i = 0; i < memory.size(); i += 4096)
+            memory[i] = char(i);
+        for (int i = 0; i < 20; ++i)
+            threads.emplace_back([finished] { finished.wait(); });
+    }
+    const auto release = qScopeGuard([&] {
+        done.set_value();
+        for (std::thread &t : threads)
+            t.join();
+    });
+    std::printf("caller: %s\n", large ? "holding 120 MB of touched memory and 20 more threads" : "small");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SUSPECTRA_TRACE_FIRST_FRAME", "1");
