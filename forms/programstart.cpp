@@ -109,7 +109,7 @@ public:
     }
 
     // Called with every signal blocked, so that the thread, when it is made
-    // here, keeps them all blocked and takes none meant for the program.
+    // here, keeps them all blocked and handles none of the caller's signals.
     void watch(pid_t pid)
     {
 #ifdef SYS_pidfd_open
@@ -227,8 +227,8 @@ ProgramStart start(int programFd, const QByteArray &path, const QList<QByteArray
         childStack = mapped;
     }
 
-    // The new process shares our memory and waits for nothing of ours, and
-    // our thread is held until it has become the program or given up: the
+    // The new process shares our memory rather than copying it, and our
+    // thread is held only until it has become the program or given up: the
     // start costs the same however large the caller is. No handler of ours
     // may run in it before its signals are back to their defaults.
     sigset_t all;
