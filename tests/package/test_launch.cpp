@@ -51,6 +51,12 @@ char processState(qint64 pid)
     return close > 0 && close + 2 < line.size() ? line.at(close + 2) : '\0';
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool isRunning(qint64 pid)
 {
     const char state = processState(pid);
@@ -436,9 +442,9 @@ void TestLaunch::eachActivationStartsOneMoreGame()
         QVERIFY2(isRunning(pid), qPrintable(QString::number(pid)));
 
         // It runs the program from the package, with no argument.
-        QFile cmdline(procPath(pid, "cmdline"));
-        QVERIFY(cmdline.open(QIODevice::ReadOnly));
-        QCOMPARE(cmdline.readAll(), QByteArray("suspectra-game\0", 15));
+        // (Its arguments show once the system has set the program up, which
+        // may be just after the start returns.)
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(procPath(pid, "cmdline")), QByteArray("suspectra-game\0", 15), 10000);
 
         // Its file has no name on disk: an anonymous file, or a private one
         // that is already gone, with the folder of its launch, from our
