@@ -7,9 +7,12 @@
 namespace suspectra::forms {
 
 // Starts a program in a process of its own and does not wait for it: no shell
-// reads the path or the arguments, the program is not our child (ending either
-// leaves the other be), and of our open files it inherits only standard input,
-// output and error. The environment is passed on unchanged.
+// reads the path or the arguments, and of our open files it inherits only
+// standard input, output and error. The environment is passed on unchanged.
+// The program runs in a session of its own, so ending either program leaves
+// the other be; one thread of ours reaps each started program, by its own id,
+// when it ends, so none is left a zombie. Nothing of the caller's memory is
+// copied: a start costs the same however large the caller is.
 struct ProgramStart
 {
     bool started = false;

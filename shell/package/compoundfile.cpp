@@ -13,6 +13,8 @@
 
 #include "compoundfile.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -51,6 +53,117 @@ QString outputError(GsfOutput *output, const char *what)
 
 // Ticks of 100 nanoseconds from 1601-01-01 to 1970-01-01.
 constexpr quint64 FileTimeAtUnixEpoch = 116444736000000000ull;
+
+// The layout of a version 3 compound file, the one kind written here.
+constexpr qsizetype HeaderSize = 512;
+constexpr qsizetype SectorSize = 512;
+constexpr qsizetype EntrySize = 128;
+constexpr quint32 IdsPerSector = SectorSize / 4;
+constexpr quint32 HeaderFatIds = 109;
+constexpr quint32 EndOfChain = 0xFFFFFFFEu;
+enum EntryType : quint8 { Unused = 0, Storage = 1, Stream = 2, Root = 5 };
+
+quint16 le16(const char *at) { return qFromLittleEndian<quint16>(at); }
+quint32 le32(const char *at) { return qFromLittleEndian<quint32>(at); }
+
+// Follows a chain of sector ids through `table`, as the library does, up to
+// the id that ends it. Every id must name one of the first `valid` sectors,
+// so a chain longer than that runs into itself. Returns false for such a
+// chain, or one that leaves the sectors.
+bool followChain(const std::vector<quint32> &table, quint32 start, quint32 valid,
+                 std::vector<quint32> *chain)
+{
+    chain->clear();
+    valid = quint32(qMin<qsizetype>(valid, qsizetype(table.size())));
+    for (quint32 id = start; id != EndOfChain; id = table[id]) {
+        if (id >= valid || chain->size() >= valid)
+            return false;
+        chain->push_back(id);
+    }
+    return true;
+}
+
+// The compound-file library reads the directory's tree by recursion, so a
+// directory of many entries, each linked to the one before, takes its whole
+// stack; and it keeps a bit for each entry of its allocation table on the
+// stack while it follows a chain. So before it is given the file, what it
+// walks there is checked here, in time and memory linear in the file's size:
+// the header, an allocation table no larger than the file needs, the
+// directory's chain of sectors, and how many entries the directory holds.
+bool checkStructure(const QByteArray &bytes, int allowedEntries, QString *error)
+{
+    static const char Signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    const char *header = bytes.constData();
+    if (bytes.size() < HeaderSize + SectorSize || (bytes.size() - HeaderSize) % SectorSize != 0
+        || bytes.size() / SectorSize > qsizetype(EndOfChain) || !bytes.startsWith(Signature)
+        || le16(header + 0x1A) != 3 || le16(header + 0x1C) != 0xFFFE || le16(header + 0x1E) != 9
+        || le16(header + 0x20) != 6) {
+        *error = QStringLiteral("it is not a compound file of version 3 with 512-byte sectors");
+        return false;
+    }
+    const quint32 sectors = quint32((bytes.size() - HeaderSize) / SectorSize);
+    const auto sector = [&](quint32 id) { return header + HeaderSize + qsizetype(id) * SectorSize; };
+    const auto broken = [&](const char *what) {
+        *error = QStringLiteral("%1 is broken").arg(QLatin1String(what));
+        return false;
+    };
+
+    // The allocation table: its sectors listed in the header, then in a chain
+    // of further sectors of ids.
+    const quint32 fatSectors = le32(header + 0x2C);
+    quint32 moreIds = le32(header + 0x44);
+    const quint32 moreIdSectors = le32(header + 0x48);
+    if (fatSectors == 0 || fatSectors > (sectors + IdsPerSector - 1) / IdsPerSector
+        || moreIdSectors > fatSectors)
+        return broken("its allocation table");
+    std::vector<quint32> fatIds;
+    for (quint32 i = 0; i < qMin(fatSectors, HeaderFatIds); ++i)
+        fatIds.push_back(le32(header + 0x4C + 4 * i));
+    for (quint32 k = 0; k < moreIdSectors && fatIds.size() < fatSectors; ++k) {
+        if (moreIds >= sectors)
+            return broken("its allocation table");
+        const char *ids = sector(moreIds);
+        for (quint32 i = 0; i < IdsPerSector - 1 && fatIds.size() < fatSectors; ++i)
+            fatIds.push_back(le32(ids + 4 * i));
+        moreIds = le32(ids + 4 * (IdsPerSector - 1));
+    }
+    if (fatIds.size() < fatSectors)
+        return broken("its allocation table");
+    std::vector<quint32> fat;
+    fat.reserve(std::size_t(fatSectors) * IdsPerSector);
+    for (const quint32 id : fatIds) {
+        if (id >= sectors)
+            return broken("its allocation table");
+        for (quint32 i = 0; i < IdsPerSector; ++i)
+            fat.push_back(le32(sector(id) + 4 * i));
+    }
+
+    // The directory: its chain, then how many entries it holds besides the
+    // root, whatever links them.
+    std::vector<quint32> directory;
+    if (!followChain(fat, le32(header + 0x30), sectors, &directory) || directory.empty())
+        return broken("its directory's chain of sectors");
+    std::vector<const char *> entries;
+    for (const quint32 id : directory) {
+        for (qsizetype at = 0; at < SectorSize; at += EntrySize)
+            entries.push_back(sector(id) + at);
+    }
+    if (quint8(entries[0][0x42]) != Root) {
+        *error = QStringLiteral("its directory begins with no root");
+        return false;
+    }
+    const auto inUse = std::count_if(entries.cbegin() + 1, entries.cend(), [](const char *entry) {
+        const quint8 type = quint8(entry[0x42]);
+        return type == Storage || type == Stream || type == Root;
+    });
+    if (inUse > allowedEntries) {
+        *error = QStringLiteral("its directory holds %1 entries where at most %2 belong")
+                     .arg(inUse).arg(allowedEntries);
+        return false;
+    }
+
+    return true;
+}
 
 } // namespace
 
@@ -132,6 +245,8 @@ bool writeCompoundFile(const QByteArray &classId, quint64 rootModified,
 bool readCompoundFile(const QByteArray &bytes, const QList<StreamAllowance> &allowed,
                       CompoundFile *out, QString *error)
 {
+    if (!checkStructure(bytes, int(allowed.size()), error))
+        return false;
     initGsf();
     Ref<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
                                              bytes.size(), FALSE));

@@ -35,10 +35,12 @@ struct StreamAllowance
 bool writeCompoundFile(const QByteArray &classId, quint64 rootModified,
                        const QList<CompoundStream> &streams, QByteArray *out, QString *error);
 
-// Reads a compound file from memory; refuses anything that is not one, and any
-// whose directory holds more than `allowed`: a storage, a stream of another
-// name, a name twice, or a stream larger than allowed. The directory is checked
-// whole before any stream is read.
+// Reads a version 3 compound file from memory; refuses anything that is not
+// one, and any whose directory holds more than `allowed`: a storage, a stream
+// of another name, a name twice, or a stream larger than allowed. What the
+// compound-file library walks (the allocation table, the directory's chain of
+// sectors and its entries) is checked before the library is given the file,
+// and the directory is checked whole before any stream is read.
 bool readCompoundFile(const QByteArray &bytes, const QList<StreamAllowance> &allowed,
                       CompoundFile *out, QString *error);
 

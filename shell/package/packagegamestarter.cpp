@@ -2,9 +2,9 @@
 
 #include "fileio.h"
 #include "gamepackage.h"
+#include "launchfolder.h"
 #include "programstart.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -12,7 +12,6 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace suspectra {
@@ -22,14 +21,6 @@ namespace {
 const char StoredPackage[] = ":/shell/game.package";
 // The name the game sees as its own.
 const char ProgramName[] = "suspectra-game";
-
-// The private file's name. Once removed, the system names a running program's
-// file "<name> (deleted)"; at this length that name is longer than any file
-// system allows, so no one can make the removed file seem to be there again
-// (the game takes its own folder from that name).
-const QByteArray PrivateFileName = QByteArray(ProgramName).append('.').leftJustified(250, '_');
-
-constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR | S_IXUSR;
 
 QString cannotStart(const QString &why)
 {
@@ -54,41 +45,6 @@ int reopenForRunning(int fd)
 {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     return ::open(self.constData(), O_RDONLY | O_CLOEXEC);
-}
-
-// A new file in a fresh folder that only this user can enter, runnable by this
-// user alone, both modes set as they must be whatever the umask is. The file
-// needs no name once it is open: it and its folder are removed at once, so
-// nothing is left behind whenever the shell is ended. Returns the descriptor to
-// write it through, or -1 with errno set.
-int makePrivateFile()
-{
-    // An unusable TMPDIR gives an empty temporary path, which must not turn
-    // into a folder at the file system's root.
-    const QString base = QDir::tempPath();
-    if (base.isEmpty()) {
-        errno = ENOENT;
-        return -1;
-    }
-    QByteArray folder = QFile::encodeName(base) + "/quibb-suspectra-XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        return -1;
-    const QByteArray path = folder + '/' + PrivateFileName;
-    int fd = -1;
-    if (::chmod(folder.constData(), OwnerOnly) == 0) {
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, OwnerOnly);
-        if (fd >= 0 && ::fchmod(fd, OwnerOnly) != 0) {
-            const int saved = errno;
-            ::close(fd);
-            fd = -1;
-            errno = saved;
-        }
-    }
-    const int saved = errno;
-    ::unlink(path.constData());
-    ::rmdir(folder.constData());
-    errno = saved;
-    return fd;
 }
 
 } // namespace
@@ -122,7 +78,7 @@ PackageGameStarter::Descriptors PackageGameStarter::makeProgramFile(ProgramFile 
 {
     Descriptors fds;
     fds.write = kind == ProgramFile::InMemory ? ::memfd_create(ProgramName, MFD_CLOEXEC)
-                                              : makePrivateFile();
+                                              : package::makeLaunchFile(ProgramName);
     if (fds.write < 0)
         return fds;
     fds.run = reopenForRunning(fds.write);
@@ -157,8 +113,9 @@ bool PackageGameStarter::startFrom(ProgramFile kind, const QByteArray &program, 
         return false;
     }
 
-    // Started with no argument, the game finds its movie at its own end. It is
-    // not our child to wait for: closing either program leaves the other be.
+    // Started with no argument, the game finds its movie at its own end. It
+    // runs in a session of its own, so closing either program leaves the other
+    // be, and nothing here waits for it.
     const forms::ProgramStart started = forms::startProgramFromFile(fds.run, ProgramName);
     ::close(fds.run);
     if (!started.started) {

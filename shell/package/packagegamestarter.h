@@ -21,9 +21,11 @@ public:
         // An anonymous file in memory: it has no name, so nothing on disk, no
         // mount option of the temporary folder and no other user plays a part.
         InMemory,
-        // A file in a new private folder under the temporary folder, for systems
-        // that refuse to run a program from memory; it and its folder are
-        // removed before the program runs.
+        // A file for systems that refuse to run a program from memory, in a
+        // folder of this launch inside the user's private folder of ours (in
+        // the runtime folder, else the cache folder), where no other user can
+        // make, replace or write anything; it and its folder are removed
+        // before the program runs. No temporary folder plays a part.
         Private,
     };
 

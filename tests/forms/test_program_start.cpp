@@ -7,8 +7,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <vector>
+
+#include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using suspectra::forms::ProgramStart;
@@ -23,6 +27,15 @@ QStringList readReport(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Whether the process is gone for good: reaped, not left a zombie.
+bool reaped(qint64 pid)
+{
+    if (QFile::exists(QStringLiteral("/proc/%1").arg(pid)))
+        return false;
+    siginfo_t info = {};
+    return waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG) < 0 && errno == ECHILD;
 }
 
 } // namespace
@@ -114,6 +127,61 @@ private slots:
         QVERIFY(!started.started);
         QCOMPARE(started.errorCode, errorCode);
         QVERIFY(!started.errorText().isEmpty());
+    }
+
+    void aStartedProgramRunsInASessionOfItsOwnAndIsReapedWhenItEnds_data()
+    {
+        QTest::addColumn<bool>("endsByItself");
+        QTest::newRow("a program that ends by itself") << true;
+        QTest::newRow("a program ended by a signal") << false;
+    }
+
+    void aStartedProgramRunsInASessionOfItsOwnAndIsReapedWhenItEnds()
+    {
+        QFETCH(bool, endsByItself);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString report = dir.filePath("report");
+        const ProgramStart started = endsByItself
+            ? suspectra::forms::startProgram(kProbe, {report.toLocal8Bit()})
+            : suspectra::forms::startProgram("/bin/sleep", {"600"});
+        QVERIFY2(started.started, qPrintable(started.errorText()));
+        const pid_t pid = pid_t(started.pid);
+        if (endsByItself) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 10000);
+        } else {
+            // Neither a terminal's signals to our session nor ours to our
+            // process group reach it.
+            QVERIFY(getsid(pid) > 0 && getsid(pid) != getsid(0));
+            QVERIFY(getpgid(pid) > 0 && getpgid(pid) != getpgid(0));
+            QCOMPARE(kill(pid, SIGTERM), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(reaped(started.pid), 10000);
+    }
+
+    void startsFromACallerHoldingMuchMemory()
+    {
+        // A quarter of a gigabyte, every page of it touched.
+        const std::size_t size = std::size_t(256) << 20;
+        std::vector<unsigned char> held(size);
+        for (std::size_t i = 0; i < size; i += 4096)
+            held[i] = static_cast<unsigned char>(i >> 12);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString report = dir.filePath("report");
+        const ProgramStart started = suspectra::forms::startProgram(kProbe, {report.toLocal8Bit(), "held"});
+        QVERIFY2(started.started, qPrintable(started.errorText()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(report), 10000);
+        QCOMPARE(readReport(report), QStringList({"fds 0 1 2", "held"}));
+        QTRY_VERIFY_WITH_TIMEOUT(reaped(started.pid), 10000);
+
+        // The new process shared this memory until it became the program, and
+        // left it as it was.
+        bool intact = true;
+        for (std::size_t i = 0; i < size; i += 4096)
+            intact = intact && held[i] == static_cast<unsigned char>(i >> 12);
+        QVERIFY(intact);
     }
 };
 

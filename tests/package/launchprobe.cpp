@@ -5,8 +5,9 @@
 //
 // In a private mount namespace of its own (so nothing of it is seen outside),
 // it mounts a fresh file system over the folder with the noexec option, makes
-// it the temporary folder, then starts the game, from the private file alone
-// when "private" is given. It prints "noexec 1" when the folder really refuses
+// it the temporary folder and the user's runtime folder, then starts the game,
+// from the private file alone when "private" is given (the cache folder is
+// the one the environment names). It prints "noexec 1" when the folder really refuses
 // to run programs, then "started <pid>" or "failed <message>". It exits with 77
 // when this machine gives it no private mount namespace.
 #include "packagegamestarter.h"
@@ -75,6 +76,7 @@ int main(int argc, char *argv[])
     if (::mount("tmpfs", folder, "tmpfs", MS_NOEXEC | MS_NOSUID | MS_NODEV, "mode=0700") != 0)
         return cannot("a noexec mount");
     ::setenv("TMPDIR", folder, 1);
+    ::setenv("XDG_RUNTIME_DIR", folder, 1);
     struct statvfs fs = {};
     std::printf("noexec %d\n", ::statvfs(folder, &fs) == 0 && (fs.f_flag & ST_NOEXEC) ? 1 : 0);
 

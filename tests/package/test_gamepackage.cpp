@@ -18,6 +18,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <cstring>
 #include <map>
 
 using namespace suspectra;
@@ -134,6 +135,71 @@ QByteArray nativeFor(const QByteArray &content)
     return nativeDataStream(packageData(packagePath(), content));
 }
 
+// A compound file made by hand, with just what its header, allocation table
+// and directory need: a directory of `storages` storages after the root, each
+// the only child of the one before, so that the tree is as deep as it is long.
+QByteArray nestedStorages(int storages)
+{
+    const quint32 entries = quint32(storages) + 1;
+    const quint32 directorySectors = (entries + 3) / 4;
+    quint32 fatSectors = 1;
+    while (fatSectors * 128 < fatSectors + directorySectors)
+        ++fatSectors;
+    const quint32 sectors = fatSectors + directorySectors;
+    QByteArray file(512 + qsizetype(sectors) * 512, '\0');
+    char *h = file.data();
+    std::memcpy(h, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    qToLittleEndian<quint16>(0x3E, h + 0x18);
+    qToLittleEndian<quint16>(3, h + 0x1A);
+    qToLittleEndian<quint16>(0xFFFE, h + 0x1C);
+    qToLittleEndian<quint16>(9, h + 0x1E);
+    qToLittleEndian<quint16>(6, h + 0x20);
+    qToLittleEndian<quint32>(fatSectors, h + 0x2C);
+    qToLittleEndian<quint32>(fatSectors, h + 0x30); // the directory follows the table
+    qToLittleEndian<quint32>(4096, h + 0x38);
+    qToLittleEndian<quint32>(0xFFFFFFFEu, h + 0x3C);
+    qToLittleEndian<quint32>(0xFFFFFFFEu, h + 0x44);
+    for (quint32 i = 0; i < 109; ++i)
+        qToLittleEndian<quint32>(i < fatSectors ? i : 0xFFFFFFFFu, h + 0x4C + 4 * i);
+    char *fat = h + 512;
+    for (quint32 i = 0; i < fatSectors * 128; ++i) {
+        quint32 next = 0xFFFFFFFFu;
+        if (i < fatSectors)
+            next = 0xFFFFFFFDu;
+        else if (i + 1 < sectors)
+            next = i + 1;
+        else if (i + 1 == sectors)
+            next = 0xFFFFFFFEu;
+        qToLittleEndian<quint32>(next, fat + 4 * i);
+    }
+    for (quint32 e = 0; e < directorySectors * 4; ++e) {
+        char *entry = h + 512 + qsizetype(fatSectors + e / 4) * 512 + (e % 4) * 128;
+        for (const int link : {0x44, 0x48, 0x4C})
+            qToLittleEndian<quint32>(0xFFFFFFFFu, entry + link);
+        if (e >= entries)
+            continue;
+        const QString name = e == 0 ? QStringLiteral("Root Entry") : QStringLiteral("S%1").arg(e);
+        for (int c = 0; c < name.size(); ++c)
+            qToLittleEndian<quint16>(name.at(c).unicode(), entry + 2 * c);
+        qToLittleEndian<quint16>(quint16(2 * name.size() + 2), entry + 0x40);
+        entry[0x42] = char(e == 0 ? 5 : 1);
+        entry[0x43] = 1;
+        if (e + 1 < entries)
+            qToLittleEndian<quint32>(e + 1, entry + 0x4C);
+        qToLittleEndian<quint32>(0xFFFFFFFEu, entry + 0x74);
+    }
+    return file;
+}
+
+// Makes sector `id` of a compound file written by the library follow itself in
+// its allocation table, whose first sector the header names.
+QByteArray chainedToItself(QByteArray compound, quint32 id)
+{
+    const quint32 fatSector = u32(compound, 0x4C);
+    qToLittleEndian<quint32>(id, compound.data() + 512 + qsizetype(fatSector) * 512 + 4 * qsizetype(id));
+    return compound;
+}
+
 } // namespace
 
 class TestGamePackage : public QObject
@@ -152,6 +218,8 @@ private slots:
     void damagedPackageRefused_data();
     void damagedPackageRefused();
     void hostileDirectoryRefusedBeforeAnyStreamIsRead();
+    void structureTheLibraryCannotWalkSafelyRefusedBeforeItSeesTheFile_data();
+    void structureTheLibraryCannotWalkSafelyRefusedBeforeItSeesTheFile();
 };
 
 void TestGamePackage::lengthsNest_data()
@@ -533,6 +601,45 @@ void TestGamePackage::hostileDirectoryRefusedBeforeAnyStreamIsRead()
     QByteArray content;
     QVERIFY(!readGamePackage(objectBlob(file), &content, &error));
     QVERIFY2(error.contains(QStringLiteral("2000 entries")), qPrintable(error));
+}
+
+void TestGamePackage::structureTheLibraryCannotWalkSafelyRefusedBeforeItSeesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("why");
+
+    // The library reads the directory's tree by recursion, and would run out
+    // of stack on this one.
+    const QByteArray deep = nestedStorages(50000);
+    QVERIFY(deep.size() < 7 * 1024 * 1024);
+    QTest::newRow("50,000 directory entries, each the child of the one before")
+        << deep << "its directory holds 50000 entries where at most 4 belong";
+
+    // It follows the directory's chain as far as it goes, and keeps a bit for
+    // each entry of the allocation table on its stack while it does.
+    const QByteArray sound = compound(standardStreams(nativeFor(packagedProgram(noise(6000, 7), noise(3000, 8)))));
+    QTest::newRow("a directory whose chain of sectors runs into itself")
+        << chainedToItself(sound, u32(sound, 0x30)) << "its directory's chain of sectors is broken";
+    QByteArray tooManyTables = sound;
+    qToLittleEndian<quint32>(quint32(sound.size() / 512), tooManyTables.data() + 0x2C);
+    QTest::newRow("an allocation table larger than the file needs")
+        << tooManyTables << "its allocation table is broken";
+}
+
+void TestGamePackage::structureTheLibraryCannotWalkSafelyRefusedBeforeItSeesTheFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, why);
+    const QList<StreamAllowance> allowed{{OleStreamName, 20}, {CompObjStreamName, 80},
+                                         {PresentationStreamName, 258}, {NativeStreamName, file.size()}};
+    CompoundFile read;
+    QString error;
+    QVERIFY(!readCompoundFile(file, allowed, &read, &error));
+    QCOMPARE(error, why);
+
+    QByteArray content;
+    QVERIFY(!readGamePackage(objectBlob(file), &content, &error));
+    QCOMPARE(error, QStringLiteral("The stored game package is damaged: its compound file is unreadable: %1.").arg(why));
 }
 
 QTEST_GUILESS_MAIN(TestGamePackage)
