@@ -20,13 +20,16 @@ using link::Message;
 
 namespace {
 
-// A window of the program the user can see: the browser window or an About box.
+// A window that keeps the program running: the browser window or an About
+// box. These are the windows Qt itself waits for before it ends the program
+// when the last one closes (an About box is a tool window, which Qt counts by
+// its quit-on-close mark, not by its type).
 bool anyWindowShown()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (const QWidget *w : windows) {
-        const Qt::WindowType type = w->windowType();
-        if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+        if (w->isVisible() && w->testAttribute(Qt::WA_QuitOnClose)
+            && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
             return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include "browserprogram.h"
 #include "fakebrowsercontrol.h"
 #include "formserror.h"
+#include "frmabout.h"
 #include "frmbrowser.h"
 #include "frmsuspectra.h"
 #include "sitebase.h"
@@ -41,7 +42,7 @@ struct Fixture
     explicit Fixture(QStringList failing = {})
     {
         setFailing(failing);
-        title.setBrowserProgram(&program);
+        title.setBrowserProgram(program.get());
         title.setQuitStep([this] { ++quits; });
         title.show();
         title.activateWindow();
@@ -87,7 +88,7 @@ struct Fixture
         QAction *action = title.findChild<QAction *>(name);
         QVERIFY2(action, qPrintable(name));
         action->trigger();
-        QTRY_COMPARE(program.unconfirmed(), 0);
+        QTRY_COMPARE(program->unconfirmed(), 0);
     }
     frmBrowser *browser() const { return frmBrowser::isLoaded() ? frmBrowser::instance() : nullptr; }
     FakeBrowserControl *control() const
@@ -104,7 +105,8 @@ struct Fixture
 
     std::vector<std::unique_ptr<BrowserHost>> hosts;
     int browserEnds = 0;
-    BrowserProgram program{[this](const QString &channel) { return startBrowserProgram(channel); }};
+    std::unique_ptr<BrowserProgram> program = std::make_unique<BrowserProgram>(
+        [this](const QString &channel) { return startBrowserProgram(channel); });
     frmSuspectra title;
     int quits = 0;
     int loads = 0;
@@ -141,6 +143,8 @@ private slots:
     void closedBrowserWindowIsLoadedAfreshByTheNextChoice();
     void refusedNavigationStillFillsTheAddressBoxAndShowsTheWindow();
     void browserWindowThatCannotLoadShowsNothingAndTitleWindowGoesOn();
+    void browserProgramOutlivesTheTitleProgramWhileAWindowOfItIsOpen_data();
+    void browserProgramOutlivesTheTitleProgramWhileAWindowOfItIsOpen();
 };
 
 void TestSitePages::firstChoiceLoadsTheBrowserWindowThenOpensThePage_data()
@@ -273,6 +277,50 @@ void TestSitePages::browserWindowThatCannotLoadShowsNothingAndTitleWindowGoesOn(
     QVERIFY(f.browser()->isVisible());
     QCOMPARE(f.browser()->txtURL()->text(), suspectra::siteBase() + "friendsearch.htm");
     QCOMPARE(f.loads, 1);
+}
+
+void TestSitePages::browserProgramOutlivesTheTitleProgramWhileAWindowOfItIsOpen_data()
+{
+    QTest::addColumn<bool>("browserWindowOpen");
+    QTest::addColumn<bool>("aboutBoxOpen");
+    QTest::addColumn<int>("browserEnds");
+    QTest::newRow("the browser window") << true << false << 0;
+    // The box is a tool window: it keeps its program running all the same.
+    QTest::newRow("an About box of the browser program") << false << true << 0;
+    QTest::newRow("no window") << false << false << 1;
+}
+
+void TestSitePages::browserProgramOutlivesTheTitleProgramWhileAWindowOfItIsOpen()
+{
+    QFETCH(bool, browserWindowOpen);
+    QFETCH(bool, aboutBoxOpen);
+    QFETCH(int, browserEnds);
+
+    Fixture f;
+    f.choose("mnuFriend");
+    QPointer<frmBrowser> window = f.browser();
+    QVERIFY(window);
+    QPointer<suspectra::frmAbout> about;
+    if (aboutBoxOpen)
+        about = suspectra::openAboutBox();
+    if (!browserWindowOpen) {
+        window->close();
+        QTRY_VERIFY(window.isNull());
+    }
+    // The title program ends (here its window only hides, since both ends of
+    // the channel share this process): its end of the channel closes.
+    f.title.hide();
+    f.title.setBrowserProgram(nullptr);
+    f.program.reset();
+    if (browserEnds) {
+        QTRY_COMPARE(f.browserEnds, browserEnds);
+    } else {
+        // Time enough for the closed channel to be seen, as in the last row.
+        QTest::qWait(500);
+        QCOMPARE(f.browserEnds, 0);
+    }
+    if (about)
+        about->close();
 }
 
 QTEST_MAIN(TestSitePages)
