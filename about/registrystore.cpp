@@ -267,11 +267,6 @@ RegistryStore RegistryStore::parse(const QByteArray &fileContents)
     return store;
 }
 
-bool RegistryStore::hasKey(const QString &keyPath) const
-{
-    return values(keyPath).has_value();
-}
-
 std::optional<QHash<QString, Value>> RegistryStore::values(const QString &keyPath) const
 {
     if (hasEmptyPart(keyPath))

@@ -64,7 +64,6 @@ public:
     static RegistryStore parse(const QByteArray &fileContents);
 
     // Paths are complete, from the root name on: "HKEY_LOCAL_MACHINE\SOFTWARE\...".
-    bool hasKey(const QString &keyPath) const;
     // The values of a key, by case-folded name ("" for the unnamed value), or
     // nothing when the key does not exist.
     std::optional<QHash<QString, Value>> values(const QString &keyPath) const;

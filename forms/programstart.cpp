@@ -92,7 +92,11 @@ int becomeProgram(void *data)
     else
         execve(launch.path, launch.argv, launch.envp);
     launch.error = errno;
-    _exit(127);
+    // Straight to the system: the C library's exit path is not for a child on
+    // a borrowed stack (a sanitizer's hook on it would take that stack for a
+    // thread's of its own and say so).
+    syscall(SYS_exit_group, 127);
+    return 127;
 }
 
 // Reaps the programs we start, each by its own id and no other, on one thread

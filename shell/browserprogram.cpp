@@ -151,9 +151,9 @@ void BrowserProgram::send(Kind kind, const QString &text)
 bool BrowserProgram::launch()
 {
     closeChannel();
-    // A name nobody else knows, taken before the program starts: from then on
-    // the only one who can bind it is us, and the only one we talk to on it is
-    // the process we started.
+    // A new name, taken before the program starts, so no one can bind it first.
+    // It is no secret (it is on the browser program's command line): the only
+    // one we talk to on it is the process we started, by its credentials.
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     QString channel;

@@ -3,6 +3,7 @@
 // standard input is another address to load. It ends when its input ends.
 
 #include "toloopback.h"
+#include "enginearguments.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
         return 2;
     const QUrl first(QString::fromLocal8Bit(argv[1]));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    std::vector<char *> args = bench::engineArguments(argc, argv);
+    std::vector<char *> args = suspectra::test::webEngineArguments(argc, argv);
     int count = int(args.size()) - 1;
     QApplication app(count, args.data());
 

@@ -22,6 +22,7 @@
 #include "browserprogram.h"
 #include "frmsuspectra.h"
 #include "loopbackhttpserver.h"
+#include "processes.h"
 #include "sitebase.h"
 
 #include <QAction>
@@ -116,17 +117,6 @@ Memory processTreeMemory(qint64 root)
     return m;
 }
 
-bool isGone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const qsizetype at = text.lastIndexOf(')') + 2;
-    const char state = at > 1 && at < text.size() ? text.at(at) : 'X';
-    return state == 'Z' || state == 'X';
-}
-
 void settle(int ms)
 {
     QEventLoop loop;
@@ -213,9 +203,9 @@ bool roundOfWindow(Site &site, suspectra::frmSuspectra &title, Figures &f)
 
     program.end();
     title.setBrowserProgram(nullptr);
-    for (int i = 0; i < 500 && !isGone(pid); ++i)
+    for (int i = 0; i < 500 && !suspectra::test::hasEnded(pid); ++i)
         settle(10);
-    if (cold < 0 || warm < 0 || !isGone(pid))
+    if (cold < 0 || warm < 0 || !suspectra::test::hasEnded(pid))
         return false;
     f.cold.push_back(cold);
     f.warm.push_back(warm);

@@ -6,6 +6,7 @@
 
 #include "browserhost.h"
 #include "toloopback.h"
+#include "enginearguments.h"
 
 #include <QApplication>
 #include <QWebEngineProfile>
@@ -13,7 +14,7 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    std::vector<char *> args = bench::engineArguments(argc, argv);
+    std::vector<char *> args = suspectra::test::webEngineArguments(argc, argv);
     int count = int(args.size()) - 1;
     QApplication app(count, args.data());
 

@@ -9,8 +9,6 @@
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 
-#include <vector>
-
 namespace bench {
 
 class ToLoopback : public QWebEngineUrlRequestInterceptor
@@ -30,18 +28,5 @@ public:
 private:
     QString m_server;
 };
-
-// The program's arguments with Chromium's host resolver told to resolve
-// nothing but 127.0.0.1.
-inline std::vector<char *> engineArguments(int argc, char *argv[])
-{
-    static char separator[] = "--webEngineArgs";
-    static char resolver[] = "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1";
-    std::vector<char *> args(argv, argv + argc);
-    args.push_back(separator);
-    args.push_back(resolver);
-    args.push_back(nullptr);
-    return args;
-}
 
 } // namespace bench

@@ -22,9 +22,10 @@ std::optional<PeerCredentials> peerCredentials(qintptr socketDescriptor);
 bool isOwnProcess(const std::optional<PeerCredentials> &peer, qint64 pid);
 
 // A new name for a private channel in the abstract socket namespace: random,
-// so that no one else can take it first or guess it. It never touches the
-// file system, so no folder's permissions play a part: who may talk on the
-// channel is settled by each side's check of the other's credentials.
+// so that no one else can take it first. It is no secret, since it goes on the
+// browser program's command line, and it never touches the file system, so no
+// folder's permissions play a part: who may talk on the channel is settled by
+// each side's check of the other's credentials alone.
 QString newChannelName();
 
 // Whether `name` has the form newChannelName() gives, and no other.

@@ -26,10 +26,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
+# A prefix with a blank in it, as a user's folder may have.
+cmake --install "$build" --prefix "$work/the prefix" >/dev/null
 
 if [[ $mode == layout ]]; then
-    p=$work/prefix
+    p="$work/the prefix"
     [[ -x $p/bin/suspectra ]] || fail "no title program in bin/"
     [[ -x $p/libexec/quibb-suspectra/quibb-navitto ]] || fail "no browser program in libexec/quibb-suspectra/"
     grep -qx '"PATH"="/usr/bin/hardinfo"' "$p/etc/quibb-suspectra/registry.reg" \
@@ -39,7 +40,7 @@ if [[ $mode == layout ]]; then
     if command -v desktop-file-validate >/dev/null; then
         desktop-file-validate "$entry" || fail "the desktop entry is not valid"
     fi
-    grep -qx "Exec=$p/bin/suspectra" "$entry" || fail "the desktop entry does not start the installed program"
+    grep -qxF "Exec=\"$p/bin/suspectra\"" "$entry" || fail "the desktop entry does not start the installed program"
     grep -qx "Icon=$id" "$entry" || fail "the desktop entry names another icon"
     grep -qx "StartupWMClass=$id" "$entry" || fail "the desktop entry names another window class"
     grep -q '^Categories=.*\bGame;' "$entry" || fail "the desktop entry is not in the Game category"
@@ -48,6 +49,11 @@ if [[ $mode == layout ]]; then
     [[ -f $icon ]] || fail "no 32x32 program icon in the hicolor theme"
     [[ $(head -c 8 "$icon" | od -An -tx1 | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "the icon is no PNG"
     [[ $(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ') == " 0 0 0 32 0 0 0 32" ]] || fail "the icon is not 32x32"
+    # Everything installed is listed, so that it can be removed again.
+    for f in bin/suspectra libexec/quibb-suspectra/quibb-navitto etc/quibb-suspectra/registry.reg \
+        "share/applications/$id.desktop" "share/icons/hicolor/32x32/apps/$id.png"; do
+        grep -qxF "$p/$f" "$build/install_manifest.txt" || fail "$f is not in the install manifest"
+    done
     # Nothing of ours is searched for libraries.
     if readelf -d "$p/bin/suspectra" "$p/libexec/quibb-suspectra/quibb-navitto" | grep -Eq 'RPATH|RUNPATH'; then
         fail "an installed program carries a library search path"
@@ -67,7 +73,7 @@ done
 # The installation is moved after installing: the programs must find each
 # other and the registry store from where they are, not from where they were
 # installed to.
-mv "$work/prefix" "$work/moved"
+mv "$work/the prefix" "$work/moved"
 p=$work/moved
 printf '%s\n' 'Windows Registry Editor Version 5.00' '' \
     '[HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Shared Tools\MSINFO]' \

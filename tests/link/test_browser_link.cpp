@@ -10,6 +10,7 @@
 #include "frmsuspectra.h"
 #include "linkmessage.h"
 #include "peercredentials.h"
+#include "processes.h"
 #include "programstart.h"
 #include "sitebase.h"
 
@@ -48,23 +49,6 @@ constexpr uid_t kNobody = 65534;
 QString site(const char *page)
 {
     return suspectra::siteBase() + QLatin1String(page);
-}
-
-// The process's state letter from /proc, or '\0' once it is gone.
-char processState(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return '\0';
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && close + 2 < line.size() ? line.at(close + 2) : '\0';
-}
-
-bool hasEnded(qint64 pid)
-{
-    const char state = processState(pid);
-    return state == '\0' || state == 'Z' || state == 'X';
 }
 
 // In a child process before it runs the probe: become the user nobody, or end.
@@ -201,7 +185,7 @@ struct TitleWithDoubleBrowser
         // Nothing of a test outlives it.
         program.end();
         for (qint64 pid : std::as_const(pids)) {
-            if (!hasEnded(pid))
+            if (!suspectra::test::hasEnded(pid))
                 ::kill(pid_t(pid), SIGKILL);
         }
     }
@@ -566,16 +550,16 @@ void TestBrowserLink::exitEndsTheBrowserProgram()
         f.choose("mnuNews");
         pid = program.pid();
         QVERIFY(pid > 0);
-        QVERIFY(!hasEnded(pid));
+        QVERIFY(!suspectra::test::hasEnded(pid));
         f.choose("mnuExit");
-        QTRY_VERIFY_WITH_TIMEOUT(hasEnded(pid), kProgramTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(suspectra::test::hasEnded(pid), kProgramTimeout);
         f.title.setBrowserProgram(&f.program);
         QCOMPARE(f.quits, 1);
         return;
     }
     f.choose("mnuExit");
     QCOMPARE(f.quits, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(hasEnded(pid), kProgramTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(suspectra::test::hasEnded(pid), kProgramTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(f.log(pid).last(), QStringLiteral("ended"), kProgramTimeout);
 }
 

@@ -2,6 +2,7 @@
 // run, and the game process is looked for among the running processes.
 #include "gamepackage.h"
 #include "packagegamestarter.h"
+#include "processes.h"
 #include "programstart.h"
 
 #include <QDir>
@@ -40,17 +41,6 @@ QString procPath(qint64 pid, const char *entry)
     return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry));
 }
 
-// The process's state letter from /proc, or '\0' once it is gone.
-char processState(qint64 pid)
-{
-    QFile stat(procPath(pid, "stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return '\0';
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close > 0 && close + 2 < line.size() ? line.at(close + 2) : '\0';
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -59,8 +49,7 @@ QByteArray readFile(const QString &path)
 
 bool isRunning(qint64 pid)
 {
-    const char state = processState(pid);
-    return state != '\0' && state != 'Z' && state != 'X';
+    return !suspectra::test::hasEnded(pid);
 }
 
 QByteArray linkTarget(const QString &path)
