@@ -2,15 +2,32 @@
 
 #include "webbrowsercontrol.h"
 
+#include <QTimer>
 #include <QUrl>
+#include <QWebEnginePage>
 
+#include <functional>
+
+class QLabel;
 class QWebEngineDownloadRequest;
 class QWebEngineView;
 
 namespace suspectra {
 
+// Why the local file `path` cannot be shown as a page: it exists and is not a
+// regular file once symbolic links are followed (a folder, a FIFO, a device, a
+// socket). The engine would wait on a FIFO or a device for ever. Empty for a
+// regular file, and for a path that names nothing, which the engine reports
+// itself.
+QString notAPageFile(const QString &path);
+
 // The browser control on Qt WebEngine. Pages live in the engine's default
 // profile, which keeps cookies and cache in memory only.
+//
+// A page whose process has stopped answering does not hold up the user: when
+// Stop, Refresh, Back, Next or a new address meets such a page, its process is
+// ended and the request goes ahead. A page whose process ends is replaced by a
+// notice of ours until the next page starts to load.
 class WebEngineControl : public WebBrowserControl
 {
     Q_OBJECT
@@ -32,16 +49,44 @@ public:
     // The engine's view inside the control, for tests and benchmarks that
     // watch pages arrive.
     QWebEngineView *view() const { return m_view; }
+    // What the control shows in place of a page whose process ended.
+    QWidget *stoppedNotice() const;
+
+    // How long a page may take to answer before its process is ended.
+    static constexpr int answerTimeoutMs = 2000;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void offerDownload(QWebEngineDownloadRequest *download);
 
+    // Starts watching whether the page answers, after a request of the user
+    // that the page's process must carry out; `again` repeats the request once
+    // a process that did not answer has been ended.
+    void watchPage(std::function<void()> again);
+    void probePage();
+    void pageDidNotAnswer();
+    void stopWatching();
+    void pageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status);
+    void showStoppedNotice(bool shown);
+
     QWebEngineView *m_view = nullptr;
+    QLabel *m_notice = nullptr;
     // Where a Back or Next under way is going, until the engine shows that page
     // or gives up. The engine reports the new address only once the page begins
     // to arrive, yet the window reads it the moment Back or Next returns. Set
     // after the step starts, since starting it may end the load it replaces.
     QUrl m_historyTarget;
+
+    // The watch on an unanswering page: the process asked, the request to
+    // repeat once it is ended, and whether it is being ended now.
+    QTimer m_probeTimer;
+    QTimer m_answerDeadline;
+    qint64 m_watchedProcess = 0;
+    quint64 m_probeRound = 0;
+    std::function<void()> m_again;
+    bool m_endingProcess = false;
 };
 
 } // namespace suspectra
