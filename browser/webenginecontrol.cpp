@@ -178,6 +178,16 @@ WebEngineControl::WebEngineControl(QWidget *parent)
     connect(m_view, &QWebEngineView::loadFinished, this, [this] { m_historyTarget.clear(); });
     // Whatever loads next takes the notice's place.
     connect(m_view, &QWebEngineView::loadStarted, this, [this] { showStoppedNotice(false); });
+    // A request that has reached its page no longer waits on the page before.
+    const auto arrived = [this] {
+        if (!m_endingProcess)
+            stopWatching();
+    };
+    connect(m_view, &QWebEngineView::urlChanged, this, arrived);
+    connect(m_view, &QWebEngineView::loadFinished, this, [arrived](bool ok) {
+        if (ok)
+            arrived();
+    });
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             &WebEngineControl::pageProcessEnded);
 
@@ -277,7 +287,7 @@ void WebEngineControl::Quit()
     m_view->stop();
     // A page that cannot stop because it does not answer is stopped by ending
     // its process; the notice then stands in its place.
-    watchPage(nullptr);
+    watchPage(nullptr, false);
 }
 
 QString WebEngineControl::LocationURL()
@@ -303,12 +313,14 @@ void WebEngineControl::resizeEvent(QResizeEvent *event)
 
 // --- A page that does not answer ------------------------------------------------
 
-void WebEngineControl::watchPage(std::function<void()> again)
+void WebEngineControl::watchPage(std::function<void()> again, bool untilNextPage)
 {
-    // The user waits for the request made last; a watch under way keeps its
-    // deadline, so that asking again does not put off the answer.
+    // The user waits for the request made last; a watch under way goes on
+    // for it, so that asking again does not put off the answer.
     m_again = std::move(again);
-    if (m_answerDeadline.isActive() || m_endingProcess)
+    m_untilNextPage = untilNextPage;
+    m_watchTime.start();
+    if (m_probeTimer.isActive() || m_endingProcess)
         return;
     m_watchedProcess = m_view->page()->renderProcessPid();
     if (m_watchedProcess <= 0) {
@@ -318,6 +330,7 @@ void WebEngineControl::watchPage(std::function<void()> again)
         return;
     }
     ++m_probeRound;
+    m_answeringDocument.clear();
     m_answerDeadline.start();
     m_probeTimer.start();
     probePage();
@@ -325,22 +338,45 @@ void WebEngineControl::watchPage(std::function<void()> again)
 
 void WebEngineControl::probePage()
 {
-    // A script of our own, apart from the page's scripts: it runs as soon as
-    // the page's process is free. A probe sent just as one document replaces
-    // another may go unanswered, so they are sent until one is answered.
+    // A page that answers but takes long to be replaced, as a slow site
+    // does, is not watched for ever.
+    if (m_watchTime.elapsed() > longestWatchMs) {
+        stopWatching();
+        return;
+    }
+    // A script of our own, apart from the page's: it runs as soon as the
+    // page's process is free, and names the document it ran in. Probes go on
+    // while the request is under way: a page may stop answering only after
+    // it has answered, and a probe sent just as one document replaces
+    // another may go unanswered.
     QPointer<WebEngineControl> self(this);
     const quint64 round = m_probeRound;
-    m_view->page()->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
-                                  [self, round](const QVariant &answer) {
-                                      if (self && answer.isValid() && round == self->m_probeRound
-                                          && self->m_answerDeadline.isActive())
-                                          self->stopWatching();
-                                  });
+    m_view->page()->runJavaScript(
+        QStringLiteral("window.quibbDocument = window.quibbDocument || Math.random()"),
+        QWebEngineScript::ApplicationWorld, [self, round](const QVariant &document) {
+            if (self && document.isValid() && round == self->m_probeRound)
+                self->pageAnswered(document);
+        });
+}
+
+void WebEngineControl::pageAnswered(const QVariant &document)
+{
+    // Stop is carried out once the page answers; a navigation once another
+    // document answers than the one that answered first.
+    if (!m_untilNextPage
+        || (m_answeringDocument.isValid() && document != m_answeringDocument)) {
+        stopWatching();
+        return;
+    }
+    if (!m_answeringDocument.isValid())
+        m_answeringDocument = document;
+    m_answerDeadline.start();
 }
 
 void WebEngineControl::pageDidNotAnswer()
 {
     m_probeTimer.stop();
+    ++m_probeRound;
     const qint64 process = m_view->page()->renderProcessPid();
     // The request went on in another process: the silent one no longer holds
     // the page.

@@ -2,6 +2,7 @@
 
 #include "webbrowsercontrol.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -52,8 +53,10 @@ public:
     // What the control shows in place of a page whose process ended.
     QWidget *stoppedNotice() const;
 
-    // How long a page may take to answer before its process is ended.
+    // How long a page may leave a request unanswered before its process is
+    // ended, and how long a request whose page keeps answering is watched.
     static constexpr int answerTimeoutMs = 2000;
+    static constexpr int longestWatchMs = 30000;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -61,11 +64,13 @@ protected:
 private:
     void offerDownload(QWebEngineDownloadRequest *download);
 
-    // Starts watching whether the page answers, after a request of the user
-    // that the page's process must carry out; `again` repeats the request once
-    // a process that did not answer has been ended.
-    void watchPage(std::function<void()> again);
+    // Watches whether the page answers while a request of the user's that
+    // its process must carry out is under way; `again` repeats the request
+    // once a process that stopped answering has been ended. A navigation is
+    // watched until its page arrives, Stop until the page answers once.
+    void watchPage(std::function<void()> again, bool untilNextPage = true);
     void probePage();
+    void pageAnswered(const QVariant &document);
     void pageDidNotAnswer();
     void stopWatching();
     void pageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status);
@@ -79,12 +84,16 @@ private:
     // after the step starts, since starting it may end the load it replaces.
     QUrl m_historyTarget;
 
-    // The watch on an unanswering page: the process asked, the request to
-    // repeat once it is ended, and whether it is being ended now.
+    // The watch on a page that may not answer: the process asked, the
+    // document that answered first, the request to repeat once the process
+    // is ended, and whether it is being ended now.
     QTimer m_probeTimer;
     QTimer m_answerDeadline;
+    QElapsedTimer m_watchTime;
     qint64 m_watchedProcess = 0;
     quint64 m_probeRound = 0;
+    QVariant m_answeringDocument;
+    bool m_untilNextPage = true;
     std::function<void()> m_again;
     bool m_endingProcess = false;
 };

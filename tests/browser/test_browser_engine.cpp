@@ -197,12 +197,13 @@ private:
     {
         return static_cast<WebEngineControl *>(m_window->WebBrowser());
     }
-    // Makes the page shown start a script that never ends, right after this.
-    void hangThePage()
+    // Makes the page shown start a script that never ends, `afterMs` after this.
+    void hangThePage(int afterMs = 0)
     {
         bool started = false;
-        view()->page()->runJavaScript(QStringLiteral("setTimeout(() => { for (;;) {} }, 0)"),
-                                      [&started](const QVariant &) { started = true; });
+        view()->page()->runJavaScript(
+            QStringLiteral("setTimeout(() => { for (;;) {} }, %1)").arg(afterMs),
+            [&started](const QVariant &) { started = true; });
         QTRY_VERIFY_WITH_TIMEOUT(started, kPageTimeout);
     }
     // The window's control that holds the focus.
@@ -234,6 +235,9 @@ void TestBrowserEngine::initTestCase()
         });
     }
     m_server.route("/slow.htm", response(page("Slow", QByteArray(64 * 1024, 'x')), true));
+    LoopbackHttpServer::Response late = response(page("Late page"));
+    late.delayMs = 600;
+    m_server.route("/late.htm", late);
     m_server.route("/links.htm", response(page("Links", "<a href='a.htm'>A</a> <a href='b.htm'>B</a>")));
     // A program that, were it ever run, would leave a file behind.
     const QString marker = m_files.filePath("setup-was-run");
@@ -557,6 +561,7 @@ void TestBrowserEngine::homeItemOpensTheSiteBase()
 void TestBrowserEngine::pageThatStopsAnsweringGivesWayToTheRequest_data()
 {
     QTest::addColumn<QString>("request");
+    QTest::addColumn<int>("silentAfter");    // ms after which the page stops answering
     QTest::addColumn<QString>("shownTitle"); // a pattern: of the page the request shows
     QTest::addColumn<QString>("address");    // in the address box after the request
 
@@ -564,16 +569,21 @@ void TestBrowserEngine::pageThatStopsAnsweringGivesWayToTheRequest_data()
     const QString b = m_server.url("/b.htm").toString();
     // Pages of the same site, which the engine would show in the process
     // that does not answer.
-    QTest::newRow("Go") << "Go" << "Page B" << b;
+    QTest::newRow("Go") << "Go" << 0 << "Page B" << b;
     // The page is asked for again, once or more.
-    QTest::newRow("Refresh") << "Refresh" << "Visit [2-9]" << "typed";
-    QTest::newRow("Back") << "Back" << "Page A" << a;
-    QTest::newRow("Next") << "Next" << "Page B" << b;
+    QTest::newRow("Refresh") << "Refresh" << 0 << "Visit [2-9]" << "typed";
+    QTest::newRow("Back") << "Back" << 0 << "Page A" << a;
+    QTest::newRow("Next") << "Next" << 0 << "Page B" << b;
+    // The page answers at first, then stops while the next one, slow to
+    // come, is on its way.
+    QTest::newRow("Go, stopping after the request")
+        << "Go" << 200 << "Late page" << m_server.url("/late.htm").toString();
 }
 
 void TestBrowserEngine::pageThatStopsAnsweringGivesWayToTheRequest()
 {
     QFETCH(QString, request);
+    QFETCH(int, silentAfter);
     QFETCH(QString, shownTitle);
     QFETCH(QString, address);
 
@@ -597,11 +607,11 @@ void TestBrowserEngine::pageThatStopsAnsweringGivesWayToTheRequest()
         }
     }
     const qint64 hung = view()->page()->renderProcessPid();
-    hangThePage();
+    hangThePage(silentAfter);
     m_window->txtURL()->setText(QStringLiteral("typed"));
 
     if (request == QLatin1String("Go"))
-        go(b);
+        go(address);
     else if (request == QLatin1String("Refresh"))
         click("cmdRefresh");
     else if (request == QLatin1String("Back"))
