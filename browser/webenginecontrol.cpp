@@ -159,7 +159,7 @@ WebEngineControl::WebEngineControl(QWidget *parent)
     m_notice->setTextFormat(Qt::RichText);
     m_notice->setText(QStringLiteral(
         "<h2>This page stopped</h2>"
-        "<p>The program that showed this page has ended before the page was done.</p>"
+        "<p>The page could not go on: the part of the browser that showed it has ended.</p>"
         "<p>Press Refresh to load the page again.</p>"));
     m_notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_notice->setWordWrap(true);
