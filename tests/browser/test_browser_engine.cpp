@@ -13,8 +13,8 @@
 #include "webenginetest.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QMessageBox>
@@ -238,7 +238,8 @@ void TestBrowserEngine::initTestCase()
     LoopbackHttpServer::Response late = response(page("Late page"));
     late.delayMs = 600;
     m_server.route("/late.htm", late);
-    m_server.route("/links.htm", response(page("Links", "<a href='a.htm'>A</a> <a href='b.htm'>B</a>")));
+    m_server.route("/links.htm",
+                   response(page("Links", "<a href='a.htm'>A</a> <a href='b.htm'>B</a>")));
     // A program that, were it ever run, would leave a file behind.
     const QString marker = m_files.filePath("setup-was-run");
     m_server.route("/QuibbFree/setup.exe",
@@ -324,7 +325,7 @@ void TestBrowserEngine::textThatIsNoAddressFails()
 void TestBrowserEngine::localPathThatIsNoRegularFileIsRefused_data()
 {
     QTest::addColumn<QString>("path");    // made by the test under the temporary folder
-    QTest::addColumn<QString>("kind");    // "fifo", "folder", "socket", "device"
+    QTest::addColumn<QString>("kind");    // what the test makes there
     QTest::addColumn<QString>("address"); // %1: the path
     QTest::addColumn<QString>("described");
 
@@ -390,7 +391,8 @@ void TestBrowserEngine::localPathThatIsNoRegularFileIsRefused()
 void TestBrowserEngine::pageNeverLeadsTheEngineToAFifo()
 {
     // A local page that takes a picture, a script, a style sheet and a frame
-    // from a FIFO, and then goes to it, also by a link.
+    // from a FIFO, and goes to it by a refresh of its own, by a link and by a
+    // script.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Fifo fifo(dir.filePath("pipe.htm"));
@@ -399,6 +401,7 @@ void TestBrowserEngine::pageNeverLeadsTheEngineToAFifo()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("<!DOCTYPE html><html><head><title>Refers</title>"
+               "<meta http-equiv='refresh' content='0; url=pipe.htm'>"
                "<link rel='stylesheet' href='pipe.htm'><script src='pipe.htm'></script></head>"
                "<body><h1>Refers</h1><img src='pipe.htm'><iframe src='pipe.htm'></iframe>"
                "<a id='link' href='pipe.htm'>pipe</a><script>"
