@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <utility>
 
 namespace suspectra {
@@ -86,18 +87,42 @@ bool isOwnDescendant(qint64 process)
     return false;
 }
 
-// The page of the control's view: a page's console stays the page's own, and
-// no navigation of a page (a link, a redirect, a script, a frame) reaches a
-// local file that the engine would wait on.
+// The page of the control's view: a page's console stays the page's own, no
+// navigation of a page (a link, a redirect, a script, a frame) reaches a local
+// file that the engine would wait on, and it is known when the page waits on
+// the person to answer one of its dialogs.
 class EnginePage : public QWebEnginePage
 {
 public:
     using QWebEnginePage::QWebEnginePage;
 
+    // A page that has asked whether it may be left, or shows an alert, does
+    // not answer until the person does.
+    bool isAsking() const { return m_asking > 0; }
+    // Called once the person has answered a dialog of the page's.
+    std::function<void()> answered;
+
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
                                   const QString &) override
     {
+    }
+
+    void javaScriptAlert(const QUrl &origin, const QString &message) override
+    {
+        const Asking asking(*this);
+        QWebEnginePage::javaScriptAlert(origin, message);
+    }
+    bool javaScriptConfirm(const QUrl &origin, const QString &message) override
+    {
+        const Asking asking(*this);
+        return QWebEnginePage::javaScriptConfirm(origin, message);
+    }
+    bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &value,
+                          QString *result) override
+    {
+        const Asking asking(*this);
+        return QWebEnginePage::javaScriptPrompt(origin, message, value, result);
     }
 
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
@@ -106,6 +131,25 @@ protected:
             return false;
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
     }
+
+private:
+    // Dialogs may open over one another.
+    struct Asking
+    {
+        explicit Asking(EnginePage &page)
+            : page(page)
+        {
+            ++page.m_asking;
+        }
+        ~Asking()
+        {
+            --page.m_asking;
+            if (page.answered)
+                page.answered();
+        }
+        EnginePage &page;
+    };
+    int m_asking = 0;
 };
 
 // Pictures, scripts, style sheets and every other part that a local page
@@ -188,6 +232,12 @@ WebEngineControl::WebEngineControl(QWidget *parent)
         if (ok)
             arrived();
     });
+    // A page that has had the person answer it has shown it is alive: the
+    // request goes on, or the person has stopped it.
+    page->answered = [self = QPointer<WebEngineControl>(this)] {
+        if (self && !self->m_endingProcess)
+            self->stopWatching();
+    };
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             &WebEngineControl::pageProcessEnded);
 
@@ -375,6 +425,12 @@ void WebEngineControl::pageAnswered(const QVariant &document)
 
 void WebEngineControl::pageDidNotAnswer()
 {
+    // A page that waits on the person is given its time again once they
+    // have answered.
+    if (static_cast<EnginePage *>(m_view->page())->isAsking()) {
+        m_answerDeadline.start();
+        return;
+    }
     m_probeTimer.stop();
     ++m_probeRound;
     const qint64 process = m_view->page()->renderProcessPid();

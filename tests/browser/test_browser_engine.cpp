@@ -170,6 +170,7 @@ private slots:
     void stopOnAPageThatStopsAnsweringShowsTheNotice();
     void pageWhoseProcessEndsShowsTheNoticeAndRefreshBringsItBack();
     void tabGoesRoundTheWindowWithThePageAsOneStop();
+    void pageAskingBeforeItIsLeftIsNotEnded();
     void openingALocalPageShowsItAndItsPath_data();
     void openingALocalPageShowsItAndItsPath();
     void downloadIsOfferedForSavingAndNeverRun_data();
@@ -238,6 +239,9 @@ void TestBrowserEngine::initTestCase()
     LoopbackHttpServer::Response late = response(page("Late page"));
     late.delayMs = 600;
     m_server.route("/late.htm", late);
+    m_server.route("/leave.htm",
+                   response(page("Leave", "<script>addEventListener('beforeunload', e => {"
+                                          " e.preventDefault(); e.returnValue = ''; });</script>")));
     m_server.route("/links.htm",
                    response(page("Links", "<a href='a.htm'>A</a> <a href='b.htm'>B</a>")));
     // A program that, were it ever run, would leave a file behind.
@@ -728,6 +732,51 @@ void TestBrowserEngine::tabGoesRoundTheWindowWithThePageAsOneStop()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_COMPARE_WITH_TIMEOUT(focusedControl(), QStringLiteral("WebBrowser"), kPageTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(activeElement(), QStringLiteral("B"), kPageTimeout);
+}
+
+void TestBrowserEngine::pageAskingBeforeItIsLeftIsNotEnded()
+{
+    go(m_server.url("/leave.htm").toString());
+    QTRY_COMPARE_WITH_TIMEOUT(view()->title(), QStringLiteral("Leave"), kPageTimeout);
+    const qint64 process = view()->page()->renderProcessPid();
+    // The page asks only once a person has used it: clicked in it, once the
+    // page takes clicks.
+    QWidget *pageWidget = view()->focusProxy();
+    QVERIFY(pageWidget);
+    const auto used = [&] {
+        QTest::mouseClick(pageWidget, Qt::LeftButton, {}, QPoint(50, 50));
+        bool known = false, active = false;
+        view()->page()->runJavaScript(QStringLiteral("navigator.userActivation.hasBeenActive"),
+                                      [&](const QVariant &v) { active = v.toBool(); known = true; });
+        return QTest::qWaitFor([&known] { return known; }, kPageTimeout) && active;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(used(), kPageTimeout);
+
+    // Asked whether to leave, the person takes longer to answer than a page
+    // may take to answer a request, and stays. The page's process waits on
+    // the person all that time.
+    QPointer<QMessageBox> asked;
+    bool answered = false;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (asked || !box || !box->isVisible())
+            return;
+        asked = box;
+        QTimer::singleShot(WebEngineControl::answerTimeoutMs + 1000, box, [&] {
+            asked->button(QMessageBox::Cancel)->click();
+            answered = true;
+        });
+    });
+    answerer.start(20);
+    go(m_server.url("/b.htm").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(answered, kPageTimeout);
+    // Once past the time a page has to answer, the page is still the one
+    // that asked, in the process it had.
+    QTest::qWait(WebEngineControl::answerTimeoutMs + 1000);
+    QCOMPARE(view()->page()->renderProcessPid(), process);
+    QCOMPARE(view()->title(), QStringLiteral("Leave"));
+    QVERIFY(!control()->stoppedNotice()->isVisible());
 }
 
 void TestBrowserEngine::openingALocalPageShowsItAndItsPath_data()
