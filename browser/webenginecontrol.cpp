@@ -30,28 +30,41 @@ namespace suspectra {
 
 namespace {
 
-// Once, before the program's first engine object: the engine prints nothing
-// in normal use. What it reports of its own start (graphics, start
-// parameters) is information, not a warning; a user's QT_LOGGING_RULES or
-// QT_LOGGING_CONF still turns it on, as they take precedence over rules set
-// here. Chromium's own log is mostly errors of its inner working that nobody
-// can act on (messages that cross while a page closes); only a fatal one is
-// kept, unless the user asks for a log level or logging of their own.
-void quietEngineOutput()
+// The engine's default profile, which pages share. The first use of it
+// starts the engine, which is made to print nothing in normal use. What it
+// reports of its own start (graphics, start parameters) is information, not
+// a warning; a user's QT_LOGGING_RULES or QT_LOGGING_CONF still turns it on,
+// as they take precedence over rules set here. Chromium's own log is mostly
+// errors of its inner working that nobody can act on (messages that cross
+// while a page closes); only a fatal one is kept, unless the user asks for a
+// log level or logging of their own. The engine reads its flags from the
+// environment once, as it starts, and the programs this one starts later get
+// the environment as it was.
+QWebEngineProfile *quietProfile()
 {
-    static const bool quiet = [] {
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
-                                                        "qt.webenginecontext.info=false"));
-        const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        const QString arguments = QCoreApplication::arguments().join(u' ');
-        const bool userLogging = flags.contains("--log-level") || flags.contains("--enable-logging")
-                                 || arguments.contains(QLatin1String("--log-level"))
-                                 || arguments.contains(QLatin1String("--enable-logging"));
-        if (!userLogging)
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
-        return true;
-    }();
-    Q_UNUSED(quiet);
+    static bool started = false;
+    if (started)
+        return QWebEngineProfile::defaultProfile();
+    started = true;
+
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.debug=false\n"
+                                                    "qt.webenginecontext.info=false"));
+    const char *const variable = "QTWEBENGINE_CHROMIUM_FLAGS";
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    const QByteArray flags = qgetenv(variable);
+    const QString arguments = QCoreApplication::arguments().join(u' ');
+    const bool userLogging = flags.contains("--log-level") || flags.contains("--enable-logging")
+                             || arguments.contains(QLatin1String("--log-level"))
+                             || arguments.contains(QLatin1String("--enable-logging"));
+    if (userLogging)
+        return QWebEngineProfile::defaultProfile();
+    qputenv(variable, (flags + " --log-level=3").trimmed());
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    if (wasSet)
+        qputenv(variable, flags);
+    else
+        qunsetenv(variable);
+    return profile;
 }
 
 // The file that a local file address reads. The engine takes a file address
@@ -185,9 +198,9 @@ QString notAPageFile(const QString &path)
 WebEngineControl::WebEngineControl(QWidget *parent)
     : WebBrowserControl(parent)
 {
-    quietEngineOutput();
+    QWebEngineProfile *profile = quietProfile();
     m_view = new QWebEngineView(this);
-    auto *page = new EnginePage(QWebEngineProfile::defaultProfile(), m_view);
+    auto *page = new EnginePage(profile, m_view);
     page->setUrlRequestInterceptor(new LocalFileGuard(page));
     m_view->setPage(page);
 

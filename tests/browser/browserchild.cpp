@@ -6,15 +6,17 @@
 //       Opens the window, goes to <address> with Go, waits for the page to
 //       set its title to "done", and closes the window.
 //   browser_child fifo <fifo> <page>
-//       Opens the window, asks it for the FIFO <fifo> with Go and with File >
-//       Open..., then for the local page <page> (which refers to the FIFO in
-//       its own ways), and closes the window.
+//       Opens the window, asks it for the FIFO <fifo> with Go and says what
+//       the address box then shows, goes to the local page <page> (which
+//       refers to the FIFO in its own ways), and closes the window once the
+//       page has set its title to "done".
 //   browser_child desktop <page>
-//       Opens the window on <page> and reports on stdout: "frame W H" once
-//       the window stands at its size (outer and client sizes and the browser
-//       area, in pixels), then "focus <control>" whenever the focus moves to
-//       another of the window's controls. Reads commands on stdin: "grab
-//       <file>" saves the screen to a PNG, "close" closes the window.
+//       Opens the window on <page> and reports on stdout, in pixels, once the
+//       window stands at its size: "frame W H client W H area X Y W H" (the
+//       outer size, the size inside the frame, and the browser area), then
+//       "focus <control>" whenever the focus moves to another of the window's
+//       controls. Reads commands on stdin: "grab <file>" saves the screen to
+//       a PNG, to look at; "close" closes the window.
 //
 // In every mode the program ends the way the browser program does: when its
 // last window has closed. It prints "closing" before it closes the window.
@@ -23,9 +25,7 @@
 #include "webenginecontrol.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSocketNotifier>
