@@ -10,6 +10,7 @@
 #include "sitebase.h"
 #include "webenginecontrol.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -18,7 +19,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QUrl>
+#include <QWindow>
 
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -266,7 +269,65 @@ void frmBrowser::Form_Load()
     errorsIgnored([this] { setOuterSizeTwips(loadOuterWidth, outerHeightTwips()); });
     errorsIgnored([this] { setOuterSizeTwips(outerWidthTwips(), loadOuterHeight); });
     sizeBrowserArea();
+    m_loadSize = QSize(qRound(loadOuterWidth / kTwipsPerPixel),
+                       qRound(loadOuterHeight / kTwipsPerPixel));
+    m_loadFrame = frameExtent();
+    m_fitLoadSize = true;
     errorsIgnored([this] { GoSitePage(QString()); });
+}
+
+bool frmBrowser::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // A window manager frames the window once it is on the screen, and Qt
+    // learns the frame's extent from it. The widget is not told: its native
+    // window is, when it is exposed. That window is made afresh when the
+    // window is shown, as the engine's view needs one that can draw with
+    // OpenGL.
+    switch (event->type()) {
+    case QEvent::Show:
+        if (QWindow *handle = windowHandle())
+            handle->installEventFilter(this);
+        fitLoadSizeToFrame();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        fitLoadSizeToFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool frmBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        fitLoadSizeToFrame();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QSize frmBrowser::frameExtent() const
+{
+    return frameGeometry().size() - size();
+}
+
+void frmBrowser::fitLoadSizeToFrame()
+{
+    if (!m_fitLoadSize || !isVisible())
+        return;
+    const QSize frame = frameExtent();
+    // Without a window manager the frame never changes, and Load's size holds.
+    if (frame == m_loadFrame)
+        return;
+    m_fitLoadSize = false;
+    // Once the window's size has been changed since Load, or it fills the
+    // screen or is down on the task bar, the size is no longer Load's to set.
+    if (size() != m_loadSize - m_loadFrame
+        || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    resize(m_loadSize - frame);
 }
 
 void frmBrowser::resizeEvent(QResizeEvent *event)
@@ -309,6 +370,37 @@ void frmBrowser::setOuterSizeTwips(float width, float height)
     const QSize frame = frameGeometry().size() - size();
     resize(qRound(width / kTwipsPerPixel) - frame.width(),
            qRound(height / kTwipsPerPixel) - frame.height());
+}
+
+// --- Focus ------------------------------------------------------------------------
+
+bool frmBrowser::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab go round the window's controls in their tab order.
+    // The browser area is one stop however many widgets inside it take the
+    // focus: the engine adds its own to the end of the window's focus chain,
+    // where Qt would stop again. Inside a page, Tab first goes round the
+    // page's own links and fields; the engine hands it on at the last.
+    QWidget *const stops[] = {m_txtURL, m_webBrowser, cmdAhead, cmdReturn,
+                              cmdStop,  cmdRefresh,   Command5, cmdGoto};
+    const int count = int(std::size(stops));
+    const QWidget *focused = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < count && at < 0; ++i) {
+        if (focused && (stops[i] == focused || stops[i]->isAncestorOf(focused)))
+            at = i;
+    }
+    if (at < 0)
+        return QMainWindow::focusNextPrevChild(next);
+    for (int step = 1; step < count; ++step) {
+        QWidget *candidate = stops[(at + (next ? step : count - step)) % count];
+        if (candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 // --- The page link -----------------------------------------------------------

@@ -55,8 +55,11 @@ public:
     static constexpr int loadOuterHeight = 9615;
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     frmBrowser();
@@ -86,6 +89,8 @@ private:
     float outerWidthTwips() const;
     float outerHeightTwips() const;
     void setOuterSizeTwips(float width, float height);
+    QSize frameExtent() const;
+    void fitLoadSizeToFrame();
 
     static QPointer<frmBrowser> s_instance;
 
@@ -98,6 +103,13 @@ private:
     GraphicalButton *Command5 = nullptr;
     GraphicalButton *cmdGoto = nullptr;
     ImageControl *Image1 = nullptr;
+    // The outer size that Load gave the window, in pixels, and the extent of
+    // the frame it reckoned with. A window manager frames the window only once
+    // it is on the screen; the Load size is then given again, with the real
+    // frame, once.
+    QSize m_loadSize;
+    QSize m_loadFrame;
+    bool m_fitLoadSize = false;
     // The window's open-file dialog: it lives as long as the window, and so
     // does the file chosen last, where its next use starts.
     std::unique_ptr<Opener> m_opener;

@@ -12,6 +12,7 @@ namespace browsererrors {
 constexpr qint32 InvalidPropertyValue = 380; // a size the control cannot take
 constexpr qint32 InvalidAddress = 5;         // text that names no page or file
 constexpr qint32 NoHistoryEntry = -2147467259; // Back or Next with nowhere to go
+constexpr qint32 NotAPageFile = 75;            // a local path that is no regular file
 } // namespace browsererrors
 
 // The browser area of the browser window: it fetches, lays out and shows pages
@@ -26,7 +27,8 @@ public:
     using QWidget::QWidget;
 
     // Shows what a person would type into a browser's address box: a full
-    // address, one without its scheme, or the path of a local file.
+    // address, one without its scheme, or the path of a local file. A local
+    // path that names a folder, a FIFO, a device or a socket is refused.
     virtual void Navigate(const QString &address) = 0;
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;

@@ -321,6 +321,15 @@ void TestBrowserWindow::addressBoxHasFocusAndTabFollowsTheDesign()
     }
     QCOMPARE(order, QStringList({"WebBrowser", "cmdAhead", "cmdReturn", "cmdStop", "cmdRefresh",
                                  "Command5", "cmdGoto", "txtURL"}));
+
+    // Shift+Tab goes the same way back.
+    order.clear();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, QStringList({"cmdGoto", "Command5", "cmdRefresh", "cmdStop", "cmdReturn",
+                                 "cmdAhead", "WebBrowser", "txtURL"}));
 }
 
 void TestBrowserWindow::enterInAddressBoxPressesGo()

@@ -2,7 +2,8 @@
 
 // A small HTTP server on 127.0.0.1 for tests and benchmarks that load real
 // pages: it answers GET requests from a table of paths, counts the requests for
-// each path, and can hold a response open half sent, as a slow page does.
+// each path, and can hold a response open half sent, or answer late, as a slow
+// page does.
 
 #include <QByteArray>
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -28,6 +30,8 @@ public:
         // Sends the headers and the first half of the body, then nothing more
         // until the client gives up.
         bool hold = false;
+        // Sends nothing for this long after the request.
+        int delayMs = 0;
     };
     using Page = std::function<Response()>;
 
@@ -91,6 +95,19 @@ private:
             return;
         }
         const Response r = (*page)();
+        if (r.delayMs > 0) {
+            QPointer<QTcpSocket> later(socket);
+            QTimer::singleShot(r.delayMs, &m_server, [this, later, r] {
+                if (later)
+                    send(later, r);
+            });
+            return;
+        }
+        send(socket, r);
+    }
+
+    void send(QTcpSocket *socket, const Response &r)
+    {
         QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: " + r.contentType
                           + "\r\nContent-Length: " + QByteArray::number(r.body.size())
                           + "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
